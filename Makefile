@@ -1,0 +1,46 @@
+# Pellorin: `make run` builds and starts the viewer; `make test` builds and runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test demo fuzz bench install uninstall clean
+
+all: build
+
+deps:
+	@scripts/ensure-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "make run: no display (DISPLAY is not set); use 'make demo' to play the samples under Xvfb" >&2; \
+		exit 1; \
+	fi
+	@$(BUILD)/bin/pellorin
+
+test: deps
+	@scripts/run-tests.sh
+
+demo: build
+	@scripts/demo.sh $(BUILD)
+
+fuzz: deps
+	@scripts/fuzz.sh $${FUZZ_SECONDS:-600}
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then \
+		xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt && echo "Removed the files listed in $(BUILD)/install_manifest.txt"; \
+	else echo "Nothing to uninstall: $(BUILD)/install_manifest.txt is missing" >&2; exit 1; fi
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,0 +1,31 @@
+// Pixels in memory: rows of Width() + 1 pixels, BytesPerRow() bytes apart, Height() + 1 rows.
+#pragma once
+
+#include "GraphicsDefs.h"
+#include "Rect.h"
+#include "SupportDefs.h"
+
+class BBitmap {
+public:
+    // bounds must start at (0, 0). Rows are padded to a multiple of 4 bytes. A bitmap too
+    // large to allocate has InitCheck() != B_OK and no bits.
+    BBitmap(BRect bounds, color_space space, bool acceptsViews = false, bool needsContiguous = false);
+    ~BBitmap();
+    BBitmap(const BBitmap&) = delete;
+    BBitmap& operator=(const BBitmap&) = delete;
+
+    status_t InitCheck() const;
+    bool IsValid() const;
+    BRect Bounds() const;
+    color_space ColorSpace() const;
+    int32 BytesPerRow() const;
+    int32 BitsLength() const;
+    void* Bits() const;
+
+private:
+    BRect fBounds;
+    color_space fSpace;
+    int32 fBytesPerRow = 0;
+    uint8* fBits = nullptr;
+    status_t fStatus = B_NO_INIT;
+};

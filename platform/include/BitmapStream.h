@@ -1,0 +1,45 @@
+// A stream that receives the standard bitmap stream and builds a BBitmap from it. Writes
+// must form a valid header first; the rows then go straight into the bitmap's memory.
+#pragma once
+
+#include "DataIO.h"
+#include "TranslatorFormats.h"
+
+class BBitmap;
+
+class BBitmapStream : public BPositionIO {
+public:
+    // With a bitmap, the stream reads as that bitmap's standard stream (and owns it).
+    explicit BBitmapStream(BBitmap* bitmap = nullptr);
+    // Deletes the bitmap it still holds.
+    ~BBitmapStream() override;
+
+    ssize_t ReadAt(off_t position, void* buffer, size_t size) override;
+    ssize_t WriteAt(off_t position, const void* buffer, size_t size) override;
+    off_t Seek(off_t position, uint32 seekMode) override;
+    off_t Position() const override;
+    status_t SetSize(off_t size) override;
+    off_t Size() const;
+
+    // Hands the bitmap over (the caller owns it from then on) and stores it in *bitmap;
+    // stores NULL and returns B_ERROR when no complete bitmap was written.
+    status_t DetachBitmap(BBitmap** bitmap);
+
+    // Lets a translator that knows the header it is about to write get the bitmap's rows
+    // directly: writes the header, then returns the bitmap's memory so that decoding needs
+    // no intermediate copy. NULL when the header is refused.
+    BBitmap* BeginDirectWrite(const TranslatorBitmap& header);
+    // Marks the direct write complete (rows filled) or failed.
+    void EndDirectWrite(bool complete);
+
+private:
+    status_t WriteHeaderByte(off_t position, const uint8* bytes, size_t size);
+
+    TranslatorBitmap fHeader{};
+    uint8 fHeaderBytes[sizeof(TranslatorBitmap)]{};
+    size_t fHeaderFilled = 0;
+    BBitmap* fBitmap = nullptr;
+    off_t fPosition = 0;
+    off_t fSize = 0;
+    bool fDetached = false;
+};

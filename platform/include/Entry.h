@@ -1,0 +1,73 @@
+// entry_ref names a directory entry; BEntry is a handle on one, which need not exist.
+#pragma once
+
+#include <sys/types.h>
+
+#include "Statable.h"
+#include "StorageDefs.h"
+#include "SupportDefs.h"
+
+class BDirectory;
+class BPath;
+
+// A reference to a directory entry: the device and directory it lies in, and its leaf name.
+// On this platform it also carries the entry's absolute path, which is what resolves it.
+struct entry_ref {
+    entry_ref();
+    entry_ref(dev_t device, ino_t directory, const char* name);
+    entry_ref(const entry_ref& other);
+    entry_ref& operator=(const entry_ref& other);
+    ~entry_ref();
+
+    bool operator==(const entry_ref& other) const;
+    bool operator!=(const entry_ref& other) const;
+
+    status_t set_name(const char* name);
+
+    dev_t device;
+    ino_t directory;
+    char* name;   // leaf name, owned; NULL when unset
+
+private:
+    friend const char* entry_ref_path(const entry_ref& ref);
+    friend status_t entry_ref_set_path(entry_ref* ref, const char* absolutePath);
+    char* fPath;   // absolute path of the entry, owned; NULL when unset
+};
+
+// The entry's absolute path, or NULL for an unset reference.
+const char* entry_ref_path(const entry_ref& ref);
+// Makes ref name the entry at absolutePath (which need not exist).
+status_t entry_ref_set_path(entry_ref* ref, const char* absolutePath);
+
+class BEntry : public BStatable {
+public:
+    BEntry();
+    // traverse false: a symbolic link stands for itself; true: it is resolved to its target.
+    explicit BEntry(const entry_ref* ref, bool traverse = false);
+    // A relative path is taken from the current working directory at this call.
+    explicit BEntry(const char* path, bool traverse = false);
+    BEntry(const BDirectory* directory, const char* path, bool traverse = false);
+    BEntry(const BEntry& other);
+    BEntry& operator=(const BEntry& other);
+    ~BEntry() override;
+
+    status_t SetTo(const entry_ref* ref, bool traverse = false);
+    status_t SetTo(const char* path, bool traverse = false);
+    status_t SetTo(const BDirectory* directory, const char* path, bool traverse = false);
+    void Unset();
+    // B_OK once the entry names a place in the file system (whether or not it exists).
+    status_t InitCheck() const;
+    bool Exists() const;
+
+    status_t GetStat(struct stat* st) const override;
+    // Copies the leaf name with its NUL into buffer, which must hold B_FILE_NAME_LENGTH bytes.
+    status_t GetName(char* buffer) const;
+    status_t GetPath(BPath* path) const;
+    status_t GetParent(BEntry* entry) const;
+    status_t GetParent(BDirectory* directory) const;
+    status_t GetRef(entry_ref* ref) const;
+
+private:
+    char* fPath = nullptr;   // absolute path, owned
+    status_t fStatus = B_NO_INIT;
+};

@@ -1,0 +1,62 @@
+// Status codes. B_OK is 0; every failure is a distinct negative value.
+#pragma once
+
+#include <cstdint>
+
+enum : int32_t {
+    B_OK = 0,
+    B_NO_ERROR = 0,
+    B_ERROR = -1,
+
+    B_GENERAL_ERROR_BASE = INT32_MIN,
+    B_NO_MEMORY = B_GENERAL_ERROR_BASE,
+    B_IO_ERROR,
+    B_PERMISSION_DENIED,
+    B_BAD_INDEX,
+    B_BAD_TYPE,
+    B_BAD_VALUE,
+    B_MISMATCHED_VALUES,
+    B_NAME_NOT_FOUND,
+    B_NAME_IN_USE,
+    B_TIMED_OUT,
+    B_INTERRUPTED,
+    B_WOULD_BLOCK,
+    B_CANCELED,
+    B_NO_INIT,
+    B_NOT_INITIALIZED = B_NO_INIT,
+    B_BUSY,
+    B_NOT_ALLOWED,
+    B_BAD_DATA,
+    B_DONT_DO_THAT,
+    B_UNSUPPORTED,
+
+    B_STORAGE_ERROR_BASE = B_GENERAL_ERROR_BASE + 0x6000,
+    B_FILE_ERROR = B_STORAGE_ERROR_BASE,
+    B_FILE_EXISTS,
+    B_ENTRY_NOT_FOUND,
+    B_NAME_TOO_LONG,
+    B_NOT_A_DIRECTORY,
+    B_DIRECTORY_NOT_EMPTY,
+    B_DEVICE_FULL,
+    B_READ_ONLY_DEVICE,
+    B_IS_A_DIRECTORY,
+    B_NO_MORE_FDS,
+    B_LINK_LIMIT,
+    B_BUFFER_OVERFLOW,
+
+    B_APP_ERROR_BASE = B_GENERAL_ERROR_BASE + 0x3000,
+    B_BAD_REPLY = B_APP_ERROR_BASE,
+    B_DUPLICATE_REPLY,
+    B_MESSAGE_TO_SELF,
+    B_BAD_HANDLER,
+    B_ALREADY_RUNNING,
+    B_LAUNCH_FAILED,
+    B_BAD_PORT_ID,
+
+    B_TRANSLATION_ERROR_BASE = B_GENERAL_ERROR_BASE + 0x4800,
+    B_NO_TRANSLATOR = B_TRANSLATION_ERROR_BASE,
+    B_ILLEGAL_DATA,
+};
+
+// Turns the current errno into the closest status code.
+int32_t status_from_errno(int error);

@@ -1,0 +1,19 @@
+// An open file-system node (file or directory).
+#pragma once
+
+#include "Entry.h"
+#include "Statable.h"
+
+class BNode : public BStatable {
+public:
+    BNode();
+    ~BNode() override;
+
+    status_t InitCheck() const;
+    status_t GetStat(struct stat* st) const override;
+    void Unset();
+
+protected:
+    int fFD = -1;
+    status_t fStatus = B_NO_INIT;
+};

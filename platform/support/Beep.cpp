@@ -1,0 +1,9 @@
+#include "Beep.h"
+
+#include "Host.h"
+
+status_t beep()
+{
+    pellorin::host::Get().Beep();
+    return B_OK;
+}

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs the Debian packages Pellorin needs to build, run and test.
+# As root it installs what is missing with apt-get; otherwise it prints the
+# exact command to run and fails, so nothing half-configured follows.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build pkg-config ccache
+libgtk-3-dev libgdk-pixbuf-2.0-dev libturbojpeg0-dev libjpeg-dev libpng-dev libjxl-dev libxss-dev
+librsvg2-common webp-pixbuf-loader libavif-gdk-pixbuf heif-gdk-pixbuf
+libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+xvfb xdotool x11-utils xclip imagemagick openbox xdg-utils desktop-file-utils fonts-dejavu-core
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $missing
+else
+    echo "Pellorin needs these Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install$missing" >&2
+    exit 1
+fi
