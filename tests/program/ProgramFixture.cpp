@@ -1,0 +1,211 @@
+#include "ProgramFixture.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+#include <LooperTestAccess.h>
+
+#include "DisplayWindow.h"
+#include "MessageCodes.h"
+
+namespace headless = pellorin::headless;
+
+RecordingApplication::RecordingApplication()
+    : BApplication("application/x-vnd.Zelkor-Pellorin")
+{
+}
+
+void RecordingApplication::MessageReceived(BMessage* message)
+{
+    {
+        std::lock_guard<std::mutex> guard(fLock);
+        fReceived.push_back(message->what);
+    }
+    BApplication::MessageReceived(message);
+}
+
+int32 RecordingApplication::Received(uint32 what)
+{
+    std::lock_guard<std::mutex> guard(fLock);
+    return int32(std::count(fReceived.begin(), fReceived.end(), what));
+}
+
+StdoutCapture::StdoutCapture()
+{
+    char path[] = "/tmp/pellorin-stdout-XXXXXX";
+    int fd = mkstemp(path);
+    fPath = path;
+    fflush(stdout);
+    fSavedFd = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    fflush(stdout);
+    dup2(fSavedFd, STDOUT_FILENO);
+    close(fSavedFd);
+    unlink(fPath.c_str());
+}
+
+std::string StdoutCapture::Text()
+{
+    fflush(stdout);
+    std::ifstream in(fPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TempDirectory::TempDirectory()
+{
+    char path[] = "/tmp/pellorin-test-XXXXXX";
+    fPath = mkdtemp(path);
+}
+
+TempDirectory::~TempDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(fPath, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(fPath, ignored);
+}
+
+std::string TempDirectory::AddPicture(const std::string& name, int width, int height, uint32 colour)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0, (colour & 0xff) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string path = fPath + "/" + name;
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    return path;
+}
+
+std::string TempDirectory::AddFile(const std::string& name, const std::string& content)
+{
+    std::string path = fPath + "/" + name;
+    std::ofstream(path) << content;
+    return path;
+}
+
+std::string TempDirectory::AddDirectory(const std::string& name)
+{
+    std::string path = fPath + "/" + name;
+    std::filesystem::create_directory(path);
+    return path;
+}
+
+void ProgramTest::SetUp()
+{
+    char cwd[4096];
+    fSavedCwd = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
+    headless::Reset();
+    fApp = new RecordingApplication();
+    fAppThread = std::thread([this] { fApp->Run(); });
+}
+
+void ProgramTest::TearDown()
+{
+    if (fWindow != nullptr) {
+        fWindow->PostMessage(B_QUIT_REQUESTED);
+        EXPECT_TRUE(WaitUntilGone(fWindowId)) << "the window did not close";
+    }
+    fApp->PostMessage(B_QUIT_REQUESTED);
+    fAppThread.join();
+    delete fApp;
+    (void)!chdir(fSavedCwd.c_str());
+}
+
+void ProgramTest::OpenWindow()
+{
+    fWindow = new CDisplayWindow(BRect(50, 50, 300, 250));
+    fWindowId = fWindow->LooperId();
+    fWindow->Show();
+    fHostWindow = headless::WaitForWindow("Pellorin");
+    ASSERT_NE(fHostWindow, nullptr);
+    WaitIdle();
+}
+
+void ProgramTest::Send(uint32 what)
+{
+    fWindow->PostMessage(what);
+    WaitIdle();
+}
+
+void ProgramTest::Send(BMessage* message)
+{
+    fWindow->PostMessage(message);
+    WaitIdle();
+}
+
+void ProgramTest::WaitIdle()
+{
+    ASSERT_TRUE(WaitUntilIdle(fWindow)) << "the window did not become idle";
+}
+
+void ProgramTest::Pulse()
+{
+    headless::AdvanceTime(500000);
+    WaitIdle();
+}
+
+void ProgramTest::Choose(const std::string& path)
+{
+    if (!headless::PanelShowing())
+        Send(MSG_CHOOSE_DIRECTORY);
+    ASSERT_TRUE(headless::PanelShowing());
+    headless::AnswerPanel(path);
+    WaitIdle();
+}
+
+uint32 ProgramTest::CentreColour()
+{
+    headless::HeadlessWindow::Image image = fHostWindow->Snapshot();
+    int32 barHeight = fHostWindow->MenuBarHeight();
+    return image.At(image.width / 2, barHeight + (image.height - barHeight) / 2) & 0xffffff;
+}
+
+namespace {
+
+const pellorin::host::MenuItemModel* FindModel(const std::vector<pellorin::host::MenuItemModel>& items,
+    const std::string& label)
+{
+    for (const auto& item : items) {
+        if (item.label == label)
+            return &item;
+        if (const auto* found = FindModel(item.children, label))
+            return found;
+    }
+    return nullptr;
+}
+
+}   // namespace
+
+bool ProgramTest::IsEnabled(const std::string& label)
+{
+    EXPECT_TRUE(fHostWindow->OpenMenu());
+    pellorin::host::MenuBarModel model = fHostWindow->Menus();
+    const auto* item = FindModel(model.menus, label);
+    EXPECT_NE(item, nullptr) << label;
+    return item != nullptr && item->enabled;
+}
+
+bool ProgramTest::IsMarked(const std::string& label)
+{
+    EXPECT_TRUE(fHostWindow->OpenMenu());
+    pellorin::host::MenuBarModel model = fHostWindow->Menus();
+    const auto* item = FindModel(model.menus, label);
+    EXPECT_NE(item, nullptr) << label;
+    return item != nullptr && item->marked;
+}
