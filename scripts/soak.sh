@@ -1,0 +1,28 @@
+#!/bin/sh
+# The headless soak: 10,000 slides at No Delay over the shared corpus's valid pictures,
+# once in the normal build (resident memory after the first 1,000 slides must stay within
+# 5 %) and once under AddressSanitizer (its leak check must report nothing at exit).
+#   scripts/soak.sh [SLIDES]
+set -eu
+cd "$(dirname "$0")/.."
+SLIDES=${1:-10000}
+CORPUS=../shared/corpus/A/files
+
+pictures=$(mktemp -d)
+trap 'rm -rf "$pictures"' EXIT
+# A mix of real pictures of every format, linked in place.
+for f in "$CORPUS"/ok-*; do
+    [ -f "$f" ] && ln -s "$(realpath "$f")" "$pictures/$(basename "$f")"
+done
+echo "soak over $(ls "$pictures" | wc -l) pictures, $SLIDES slides"
+
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build --target pellorin-soak
+build/bench/soak/pellorin-soak "$pictures" --slides "$SLIDES" >/dev/null
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=address;undefined" \
+    -DPELLORIN_WITH_BENCH=ON >/dev/null
+cmake --build build-asan --target pellorin-soak
+ASAN_OPTIONS=detect_leaks=1 build-asan/bench/soak/pellorin-soak "$pictures" --slides "$SLIDES" \
+    --tolerance 100 >/dev/null
+echo "soak passed: memory flat, no leaks reported"
