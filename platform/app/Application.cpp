@@ -1,0 +1,197 @@
+#include "Application.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+#include "AppDefs.h"
+#include "AppPrivate.h"
+#include "Host.h"
+#include "LooperRegistry.h"
+#include "Message.h"
+#include "Window.h"
+
+using pellorin::app::LooperRegistry;
+
+BApplication* be_app = nullptr;
+
+namespace {
+
+// How long the application waits for each window to answer when it quits.
+constexpr auto kWindowQuitBound = std::chrono::seconds(5);
+
+struct AskedWindow {
+    int64 id;
+    std::shared_ptr<pellorin::app::LooperCore> core;
+    uint64 ticket;
+};
+
+// True once the window is gone; false when it handled the request and stays (it refused),
+// or when it did not answer in time.
+bool WindowWent(const AskedWindow& window, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        if (LooperRegistry::Find(window.id) == nullptr)
+            return true;
+        // A window that agreed ends its loop while handling the request, then goes.
+        if (window.core->HasHandled(window.ticket) && !window.core->LoopEnded())
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}   // namespace
+
+void RegisterWindowLooper(BLooper* looper, bool isWindow)
+{
+    LooperRegistry::SetWindow(looper->LooperId(), looper, isWindow);
+}
+
+BApplication::BApplication(const char* signature)
+    : BLooper("application")
+{
+    strncpy(fSignature, signature != nullptr ? signature : "", sizeof(fSignature) - 1);
+    fSignature[sizeof(fSignature) - 1] = '\0';
+    be_app = this;
+}
+
+BApplication::~BApplication()
+{
+    if (be_app == this)
+        be_app = nullptr;
+}
+
+thread_id BApplication::Run()
+{
+    Lock();
+    ReadyToRun();
+    Unlock();
+    RunLoopOnCurrentThread();
+    return Thread();
+}
+
+void BApplication::Quit()
+{
+    EndLoop();
+}
+
+bool BApplication::QuitRequested()
+{
+    // Ask them all first so they close in parallel, then wait for each.
+    std::vector<AskedWindow> asked;
+    for (const auto& window : LooperRegistry::Windows()) {
+        std::shared_ptr<pellorin::app::LooperCore> core = LooperRegistry::Find(window.id);
+        // A window that was never shown has no loop to answer; its creator deletes it.
+        if (core == nullptr || !core->IsRunning())
+            continue;
+        uint64 ticket = 0;
+        if (core->Post(BMessage(B_QUIT_REQUESTED), nullptr, &ticket) == B_OK)
+            asked.push_back(AskedWindow{window.id, core, ticket});
+    }
+    auto deadline = std::chrono::steady_clock::now() + kWindowQuitBound;
+    bool allGone = true;
+    for (const AskedWindow& window : asked) {
+        if (!WindowWent(window, deadline))
+            allGone = false;
+    }
+    // Ending the loop while a window still runs would leave it posting to a dead be_app.
+    return allGone;
+}
+
+void BApplication::MessageReceived(BMessage* message)
+{
+    BLooper::MessageReceived(message);
+}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+    if (handler != this) {
+        BLooper::DispatchMessage(message, handler);
+        return;
+    }
+    switch (message->what) {
+    case B_READY_TO_RUN:
+        ReadyToRun();
+        break;
+    case B_REFS_RECEIVED:
+        RefsReceived(message);
+        break;
+    case B_ABOUT_REQUESTED:
+        AboutRequested();
+        break;
+    case B_PULSE:
+        Pulse();
+        break;
+    default:
+        BLooper::DispatchMessage(message, handler);
+        break;
+    }
+}
+
+void BApplication::ReadyToRun()
+{
+}
+
+void BApplication::ArgvReceived(int32, char**)
+{
+}
+
+void BApplication::RefsReceived(BMessage*)
+{
+}
+
+void BApplication::AboutRequested()
+{
+}
+
+void BApplication::Pulse()
+{
+}
+
+status_t BApplication::GetAppInfo(app_info* info) const
+{
+    if (info == nullptr)
+        return B_BAD_VALUE;
+    *info = app_info();
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length < 0)
+        return status_from_errno(errno);
+    path[length] = '\0';
+    status_t status = entry_ref_set_path(&info->ref, path);
+    if (status != B_OK)
+        return status;
+    info->thread = Thread();
+    info->team = team_id(getpid());
+    info->flags = B_SINGLE_LAUNCH;
+    strcpy(info->signature, fSignature);
+    return B_OK;
+}
+
+void BApplication::ObscureCursor()
+{
+    pellorin::host::Get().ObscureCursor();
+}
+
+const char* BApplication::Signature() const
+{
+    return fSignature;
+}
+
+int32 BApplication::CountWindows() const
+{
+    return int32(LooperRegistry::Windows().size());
+}
+
+BWindow* BApplication::WindowAt(int32 index) const
+{
+    std::vector<LooperRegistry::WindowEntry> windows = LooperRegistry::Windows();
+    if (index < 0 || size_t(index) >= windows.size())
+        return nullptr;
+    return static_cast<BWindow*>(windows[size_t(index)].looper);
+}

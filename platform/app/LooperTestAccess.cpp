@@ -1,0 +1,28 @@
+#include "LooperTestAccess.h"
+
+#include <chrono>
+#include <thread>
+
+#include "LooperRegistry.h"
+
+using pellorin::app::LooperRegistry;
+
+bool WaitUntilIdle(BLooper* looper, bigtime_t realTimeoutMicros)
+{
+    std::shared_ptr<pellorin::app::LooperCore> core = LooperRegistry::Find(looper->LooperId());
+    if (core == nullptr)
+        return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(realTimeoutMicros);
+    for (;;) {
+        if (core->IsIdle())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+bool WaitUntilGone(int64 looperId, bigtime_t realTimeoutMicros)
+{
+    return LooperRegistry::WaitGone(looperId, realTimeoutMicros);
+}

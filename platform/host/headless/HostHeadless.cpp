@@ -1,0 +1,185 @@
+// The headless host: implements every Host call in memory.
+// - Clock: a virtual clock the test sets and advances; waits poll it every 2 ms of real time.
+// - Main loop: runs on the thread that calls BApplication::Run until the client ends it.
+// - Beep, cursor hiding, launching documents: recorded; the launch answers what the test set.
+// - Screen: one screen of a set frame; text settings are the defaults; menu bars are 20 px.
+// - Windows, the open panel and alerts: WindowHeadless.cpp, PanelHeadless.cpp, AlertHeadless.cpp.
+// Not implemented: several screens, real fonts settings, pointer motion.
+#include <chrono>
+
+#include "Desktop.h"
+
+namespace pellorin::headless {
+
+Desktop& TheDesktop()
+{
+    // Never destroyed: detached looper threads may still read the clock at exit.
+    static Desktop* desktop = new Desktop();
+    return *desktop;
+}
+
+namespace {
+
+constexpr auto kClockPoll = std::chrono::milliseconds(2);
+constexpr int32 kMenuBarHeight = 20;
+
+class HostHeadless : public host::Host {
+public:
+    bigtime_t Now() override { return TheDesktop().now.load(); }
+
+    void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, bigtime_t deadline) override
+    {
+        if (deadline == B_INFINITE_TIMEOUT) {
+            cv.wait(lock);
+            return;
+        }
+        // The virtual clock moves without notifying anyone, so poll it.
+        while (Now() < deadline) {
+            if (cv.wait_for(lock, kClockPoll) == std::cv_status::no_timeout)
+                return;
+        }
+    }
+
+    void Beep() override
+    {
+        Desktop& desktop = TheDesktop();
+        std::lock_guard<std::mutex> guard(desktop.lock);
+        desktop.beeps++;
+    }
+
+    void ObscureCursor() override
+    {
+        Desktop& desktop = TheDesktop();
+        std::lock_guard<std::mutex> guard(desktop.lock);
+        desktop.obscures++;
+    }
+
+    BRect ScreenFrame(BRect) override
+    {
+        Desktop& desktop = TheDesktop();
+        std::lock_guard<std::mutex> guard(desktop.lock);
+        return desktop.screen;
+    }
+
+    host::TextSettings GetTextSettings() override { return host::TextSettings(); }
+    int32 MenuBarHeight() override { return kMenuBarHeight; }
+
+    void RunMainLoop(host::MainLoopClient* client) override
+    {
+        Desktop& desktop = TheDesktop();
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(desktop.loopLock);
+                desktop.loopWake.wait(lock, [&desktop] { return desktop.loopWakeRequested; });
+                desktop.loopWakeRequested = false;
+            }
+            if (!client->HostDispatchPending())
+                return;
+        }
+    }
+
+    void WakeMainLoop() override
+    {
+        Desktop& desktop = TheDesktop();
+        {
+            std::lock_guard<std::mutex> guard(desktop.loopLock);
+            desktop.loopWakeRequested = true;
+        }
+        desktop.loopWake.notify_all();
+    }
+
+    std::unique_ptr<host::Window> CreateWindow(host::WindowClient* client, const host::WindowParams& params) override
+    {
+        return CreateHeadlessWindow(client, params);
+    }
+
+    std::unique_ptr<host::OpenPanel> CreateOpenPanel(host::OpenPanelClient* client) override
+    {
+        return CreateHeadlessPanel(client);
+    }
+
+    int32 RunAlert(const host::AlertParams& params) override { return RunHeadlessAlert(params); }
+
+    status_t LaunchDocument(const std::string& path) override
+    {
+        Desktop& desktop = TheDesktop();
+        std::lock_guard<std::mutex> guard(desktop.lock);
+        desktop.launched.push_back(path);
+        return desktop.launchResult;
+    }
+};
+
+}   // namespace
+
+void Reset()
+{
+    Desktop& desktop = TheDesktop();
+    {
+        std::lock_guard<std::mutex> guard(desktop.lock);
+        desktop.now = kStartTime;
+        desktop.screen = BRect(0, 0, 1023, 767);
+        desktop.beeps = 0;
+        desktop.obscures = 0;
+        desktop.launched.clear();
+        desktop.launchResult = B_OK;
+        desktop.windows.clear();
+        desktop.panels.clear();
+        desktop.panelShows = 0;
+        desktop.panelDirectory.clear();
+    }
+    ResetAlerts();
+}
+
+void SetTime(bigtime_t now)
+{
+    TheDesktop().now = now > 0 ? now : 1;
+}
+
+void AdvanceTime(bigtime_t delta)
+{
+    if (delta > 0)
+        TheDesktop().now += delta;
+}
+
+void SetScreenFrame(BRect frame)
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    desktop.screen = frame;
+}
+
+int32 BeepCount()
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    return desktop.beeps;
+}
+
+int32 ObscureCursorCount()
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    return desktop.obscures;
+}
+
+std::vector<std::string> LaunchedDocuments()
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    return desktop.launched;
+}
+
+void SetLaunchResult(status_t result)
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    desktop.launchResult = result;
+}
+
+}   // namespace pellorin::headless
+
+pellorin::host::Host& pellorin::host::Get()
+{
+    static pellorin::headless::HostHeadless* host = new pellorin::headless::HostHeadless();
+    return *host;
+}

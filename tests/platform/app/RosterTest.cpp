@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <Entry.h>
+#include <Roster.h>
+
+#include <HeadlessHost.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace headless = pellorin::headless;
+
+namespace {
+
+class RosterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless::Reset();
+        char path[] = "/tmp/pellorin-roster-XXXXXX";
+        fDirectory = mkdtemp(path);
+    }
+    void TearDown() override { std::filesystem::remove_all(fDirectory); }
+
+    entry_ref RefFor(const std::string& leaf)
+    {
+        entry_ref ref;
+        entry_ref_set_path(&ref, (fDirectory + "/" + leaf).c_str());
+        return ref;
+    }
+
+    std::string fDirectory;
+};
+
+}   // namespace
+
+TEST_F(RosterTest, LaunchHandsExistingDocumentsToTheDesktop)
+{
+    FILE* file = fopen((fDirectory + "/Help.html").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fclose(file);
+    ASSERT_EQ(symlink("/nonexistent/target", (fDirectory + "/dangling.html").c_str()), 0);
+
+    BRoster roster;
+    entry_ref help = RefFor("Help.html");
+    entry_ref dangling = RefFor("dangling.html");
+    entry_ref missing = RefFor("missing.html");
+    EXPECT_EQ(roster.Launch(&help), B_OK);
+    EXPECT_EQ(roster.Launch(&dangling), B_OK) << "a dangling link still exists as an entry";
+    EXPECT_EQ(roster.Launch(&missing), B_ENTRY_NOT_FOUND);
+    std::vector<std::string> expected = {fDirectory + "/Help.html", fDirectory + "/dangling.html"};
+    EXPECT_EQ(headless::LaunchedDocuments(), expected);
+
+    headless::SetLaunchResult(B_ERROR);
+    EXPECT_EQ(roster.Launch(&help), B_LAUNCH_FAILED);
+}
