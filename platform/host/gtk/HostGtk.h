@@ -1,0 +1,50 @@
+// The GTK 3 host (X11 backend): the Host the viewer links. Made by the first Get(), which
+// must come from the main thread; GTK runs on that thread only.
+#pragma once
+
+#include <atomic>
+
+#include "CursorGtk.h"
+#include "Host.h"
+#include "MainThreadGtk.h"
+#include "ScreensGtk.h"
+
+namespace pellorin::host {
+
+class HostGtk final : public Host {
+public:
+    HostGtk();
+
+    bigtime_t Now() override;
+    void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+        bigtime_t deadline) override;
+
+    void Beep() override;
+    void ObscureCursor() override;
+    BRect ScreenFrame(BRect windowFrame) override;
+    TextSettings GetTextSettings() override;
+    int32 MenuBarHeight() override;
+
+    void RunMainLoop(MainLoopClient* client) override;
+    void WakeMainLoop() override;
+
+    std::unique_ptr<Window> CreateWindow(WindowClient* client, const WindowParams& params) override;
+    std::unique_ptr<OpenPanel> CreateOpenPanel(OpenPanelClient* client) override;
+    int32 RunAlert(const AlertParams& params) override;
+    status_t LaunchDocument(const std::string& path) override;
+
+private:
+    static int DispatchCallback(void* self);
+
+    MainThreadGtk fMainThread;
+    CursorGtk fCursor;
+    ScreensGtk fScreens;
+    TextSettings fTextSettings;
+    int32 fMenuBarHeight = 1;
+    MainLoopClient* fLoopClient = nullptr;   // main thread, as the two flags below
+    bool fDispatching = false;
+    bool fMissedWake = false;
+    std::atomic<bool> fWakePending = false;
+};
+
+}   // namespace pellorin::host

@@ -1,0 +1,73 @@
+// Implements: monitor geometry for ScreenFrame and the full-screen test, from GdkMonitor.
+// Does not: report work areas (panels are not subtracted; full screen covers them).
+#include "ScreensGtk.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <limits>
+
+namespace pellorin::host {
+
+void ScreensGtk::Start()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    g_signal_connect(display, "monitor-added", G_CALLBACK(Changed), this);
+    g_signal_connect(display, "monitor-removed", G_CALLBACK(Changed), this);
+    g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
+        G_CALLBACK(Changed), this);
+    Read();
+}
+
+void ScreensGtk::Changed(void*, void* self)
+{
+    static_cast<ScreensGtk*>(self)->Read();
+}
+
+void ScreensGtk::Read()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    std::vector<BRect> frames;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); i++) {
+        GdkRectangle area;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+        frames.emplace_back(area.x, area.y, area.x + area.width - 1, area.y + area.height - 1);
+    }
+    std::lock_guard lock(fLock);
+    fFrames = std::move(frames);
+}
+
+BRect ScreensGtk::FrameAt(BPoint point)
+{
+    std::lock_guard lock(fLock);
+    BRect best(0, 0, 1023, 767);   // only while no monitor is known
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const BRect& frame : fFrames) {
+        float dx = std::max({frame.left - point.x, 0.0f, point.x - frame.right});
+        float dy = std::max({frame.top - point.y, 0.0f, point.y - frame.bottom});
+        float distance = dx * dx + dy * dy;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = frame;
+        }
+    }
+    return best;
+}
+
+int ScreensGtk::IndexOf(const BRect& frame)
+{
+    std::lock_guard lock(fLock);
+    for (size_t i = 0; i < fFrames.size(); i++) {
+        if (fFrames[i] == frame)
+            return int(i);
+    }
+    return -1;
+}
+
+bool ScreensGtk::ManagerShowsFullScreen()
+{
+    return gdk_x11_screen_supports_net_wm_hint(gdk_screen_get_default(),
+        gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
+}
+
+}   // namespace pellorin::host

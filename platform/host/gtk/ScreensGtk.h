@@ -1,0 +1,33 @@
+// The monitors' frames, read on the main thread and kept current there; any thread may ask.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "Rect.h"
+
+namespace pellorin::host {
+
+class ScreensGtk {
+public:
+    // Main thread, after GTK is initialised: reads the monitors and follows their changes.
+    void Start();
+
+    // Any thread: the frame of the monitor that holds point, or else of the nearest one
+    // (Be coordinates: a 1024 x 768 monitor at the origin is (0, 0, 1023, 767)).
+    BRect FrameAt(BPoint point);
+    // Any thread: the index of the monitor whose frame is exactly frame, or -1.
+    int IndexOf(const BRect& frame);
+
+    // Main thread: whether the window manager (if any) supports _NET_WM_STATE_FULLSCREEN.
+    static bool ManagerShowsFullScreen();
+
+private:
+    static void Changed(void* object, void* self);
+    void Read();
+
+    std::mutex fLock;
+    std::vector<BRect> fFrames;
+};
+
+}   // namespace pellorin::host

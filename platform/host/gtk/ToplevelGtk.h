@@ -1,0 +1,97 @@
+// One program window on the desktop: a GtkWindow whose client area is the content frame,
+// the presented pixels below an optional menu bar that lies over the first barHeight rows.
+// Created on any thread without touching GTK; everything else runs on the main thread,
+// except Canvas() and DetachClient(), which any thread may call.
+#pragma once
+
+#include <memory>
+
+#include "CanvasGtk.h"
+#include "ClientLinkGtk.h"
+#include "Host.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef union _GdkEvent GdkEvent;
+typedef struct _cairo cairo_t;
+
+namespace pellorin::host {
+
+class CursorGtk;
+class MenuBarGtk;
+class ScreensGtk;
+
+class ToplevelGtk {
+public:
+    ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor,
+        ScreensGtk& screens);
+    ~ToplevelGtk();
+    ToplevelGtk(const ToplevelGtk&) = delete;
+    ToplevelGtk& operator=(const ToplevelGtk&) = delete;
+
+    CanvasGtk& Canvas() { return fCanvas; }
+    void DetachClient() { fClient.Clear(); }
+
+    // Main thread. Build comes first; after Destroy the others do nothing.
+    void Build();
+    void Destroy();
+    void Show();
+    void Hide();
+    void SetTitle(const std::string& title);
+    void SetFrame(BRect frame);
+    void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
+    void SetMenuBar(const MenuBarModel& model, int32 barHeight);
+    void SetMenuStates(const std::vector<MenuItemState>& states);
+    // Repaints area (content coordinates) from the canvas.
+    void Invalidate(const PixelRect& area);
+
+private:
+    enum class Mode { kNormal, kFullScreenManaged, kFullScreenBare };
+
+    void Place(const BRect& frame);
+    void EnterFullScreen(int monitor);
+    void LeaveFullScreen();
+    BRect ActualFrame() const;
+    void StartSettling();
+    void StopSettling();
+    void AdoptActualFrame();
+    int FirstVisibleRow() const;
+
+    static int Configured(GtkWidget* widget, GdkEvent* event, void* self);
+    static int Mapped(GtkWidget* widget, GdkEvent* event, void* self);
+    static int StateChanged(GtkWidget* widget, GdkEvent* event, void* self);
+    static int CloseRequested(GtkWidget* widget, GdkEvent* event, void* self);
+    static int KeyPressed(GtkWidget* widget, GdkEvent* event, void* self);
+    static int Moved(GtkWidget* widget, GdkEvent* event, void* self);
+    static int Draw(GtkWidget* widget, cairo_t* cr, void* self);
+    static int PlaceBar(GtkWidget* overlay, GtkWidget* child, void* area, void* self);
+    static int SettleTimeout(void* self);
+    static int ReportTimeout(void* self);
+
+    ClientLinkGtk<WindowClient> fClient;
+    const WindowParams fParams;
+    CursorGtk& fCursor;
+    ScreensGtk& fScreens;
+    CanvasGtk fCanvas;
+
+    GtkWidget* fWindow = nullptr;
+    GtkWidget* fArea = nullptr;
+    std::unique_ptr<MenuBarGtk> fBar;
+    int32 fBarHeight = 0;
+
+    // The content frame the window is meant to have: the last one set, or the last one
+    // the user gave it. Configure events that differ from it while the window manager is
+    // still carrying out a request are steps on the way, not the user's doing.
+    BRect fFrame;
+    Mode fMode = Mode::kNormal;
+    bool fMapped = false;
+    bool fPlacedOnce = false;
+    bool fLeaving = false;
+    unsigned int fSettleTimer = 0;
+    unsigned int fReportTimer = 0;
+    // Added to a requested position so that the client area, not the decorated frame,
+    // lands on it; measured once the window manager has framed the window.
+    int fCorrectionX = 0;
+    int fCorrectionY = 0;
+};
+
+}   // namespace pellorin::host

@@ -1,0 +1,70 @@
+// Implements: host::Window by handing each call, with copies of its arguments, to the
+// window's ToplevelGtk on the main thread. The closures share the ToplevelGtk, so one still
+// queued when the BWindow deletes this finds a destroyed window and does nothing.
+#include "WindowGtk.h"
+
+#include "MainThreadGtk.h"
+#include "ToplevelGtk.h"
+
+namespace pellorin::host {
+
+WindowGtk::WindowGtk(MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens,
+    WindowClient* client, const WindowParams& params)
+    : fMainThread(mainThread)
+    , fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
+{
+    fMainThread.Post([toplevel = fToplevel] { toplevel->Build(); });
+}
+
+WindowGtk::~WindowGtk()
+{
+    fToplevel->DetachClient();
+    fMainThread.Post([toplevel = fToplevel] { toplevel->Destroy(); });
+}
+
+void WindowGtk::Show()
+{
+    fMainThread.Post([toplevel = fToplevel] { toplevel->Show(); });
+}
+
+void WindowGtk::Hide()
+{
+    fMainThread.Post([toplevel = fToplevel] { toplevel->Hide(); });
+}
+
+void WindowGtk::SetTitle(const std::string& title)
+{
+    fMainThread.Post([toplevel = fToplevel, title] { toplevel->SetTitle(title); });
+}
+
+void WindowGtk::SetFrame(BRect contentFrame)
+{
+    fMainThread.Post([toplevel = fToplevel, contentFrame] { toplevel->SetFrame(contentFrame); });
+}
+
+void WindowGtk::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
+{
+    fMainThread.Post([toplevel = fToplevel, minWidth, maxWidth, minHeight, maxHeight] {
+        toplevel->SetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
+    });
+}
+
+void WindowGtk::SetMenuBar(const MenuBarModel& model, int32 barHeight)
+{
+    fMainThread.Post([toplevel = fToplevel, model, barHeight] {
+        toplevel->SetMenuBar(model, barHeight);
+    });
+}
+
+void WindowGtk::SetMenuStates(const std::vector<MenuItemState>& states)
+{
+    fMainThread.Post([toplevel = fToplevel, states] { toplevel->SetMenuStates(states); });
+}
+
+void WindowGtk::Present(const PixelBuffer& buffer, const PixelRect& area)
+{
+    fToplevel->Canvas().Copy(buffer, area);
+    fMainThread.Post([toplevel = fToplevel, area] { toplevel->Invalidate(area); });
+}
+
+}   // namespace pellorin::host

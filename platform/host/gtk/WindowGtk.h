@@ -1,0 +1,39 @@
+// The host::Window that a BWindow owns. Any thread may call it; it never waits for the main
+// thread: each call is handed to the window's ToplevelGtk there, in order, except Present,
+// whose pixels are copied on the calling thread.
+#pragma once
+
+#include <memory>
+
+#include "Host.h"
+
+namespace pellorin::host {
+
+class CursorGtk;
+class MainThreadGtk;
+class ScreensGtk;
+class ToplevelGtk;
+
+class WindowGtk final : public Window {
+public:
+    WindowGtk(MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens,
+        WindowClient* client, const WindowParams& params);
+    // Stops every call to the client (waiting for one in progress) and has the desktop
+    // window destroyed on the main thread.
+    ~WindowGtk() override;
+
+    void Show() override;
+    void Hide() override;
+    void SetTitle(const std::string& title) override;
+    void SetFrame(BRect contentFrame) override;
+    void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight) override;
+    void SetMenuBar(const MenuBarModel& model, int32 barHeight) override;
+    void SetMenuStates(const std::vector<MenuItemState>& states) override;
+    void Present(const PixelBuffer& buffer, const PixelRect& area) override;
+
+private:
+    MainThreadGtk& fMainThread;
+    std::shared_ptr<ToplevelGtk> fToplevel;
+};
+
+}   // namespace pellorin::host
