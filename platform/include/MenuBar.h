@@ -12,4 +12,7 @@ public:
 
     void AttachedToWindow() override;
     void Draw(BRect updateRect) override;
+
+private:
+    bool fResizeToFit;
 };

@@ -50,6 +50,7 @@ public:
     void ResizeTo(float width, float height);
     void ResizeBy(float dw, float dh);
     uint32 ResizingMode() const;
+    void SetResizingMode(uint32 mode);
     uint32 Flags() const;
 
     void SetViewColor(rgb_color color);
