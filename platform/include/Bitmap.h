@@ -7,8 +7,9 @@
 
 class BBitmap {
 public:
-    // bounds must start at (0, 0). Rows are padded to a multiple of 4 bytes. A bitmap too
-    // large to allocate has InitCheck() != B_OK and no bits.
+    // bounds must start at (0, 0). Rows are padded to a multiple of 4 bytes and the bits are
+    // 32-byte aligned and start out zero. A bitmap too large to allocate (BitsLength() must
+    // fit in an int32) or with bad bounds has InitCheck() != B_OK and no bits.
     BBitmap(BRect bounds, color_space space, bool acceptsViews = false, bool needsContiguous = false);
     ~BBitmap();
     BBitmap(const BBitmap&) = delete;
@@ -27,5 +28,6 @@ private:
     color_space fSpace;
     int32 fBytesPerRow = 0;
     uint8* fBits = nullptr;
+    void* fAllocation = nullptr;   // the block fBits lies in, for free()
     status_t fStatus = B_NO_INIT;
 };

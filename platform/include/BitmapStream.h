@@ -2,6 +2,9 @@
 // must form a valid header first; the rows then go straight into the bitmap's memory.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "DataIO.h"
 #include "TranslatorFormats.h"
 
@@ -33,13 +36,18 @@ public:
     void EndDirectWrite(bool complete);
 
 private:
-    status_t WriteHeaderByte(off_t position, const uint8* bytes, size_t size);
+    status_t AcceptHeader();
+    ssize_t WriteData(uint64 offset, const uint8* bytes, size_t size);
+    ssize_t ReadData(uint64 offset, uint8* bytes, size_t size) const;
+    void MarkWritten(uint64 begin, uint64 end);
+    bool Complete() const;
+    uint8* HeaderBytes() { return reinterpret_cast<uint8*>(&fHeader); }
+    const uint8* HeaderBytes() const { return reinterpret_cast<const uint8*>(&fHeader); }
 
     TranslatorBitmap fHeader{};
-    uint8 fHeaderBytes[sizeof(TranslatorBitmap)]{};
-    size_t fHeaderFilled = 0;
+    size_t fHeaderFilled = 0;   // header bytes received, in order
     BBitmap* fBitmap = nullptr;
+    std::vector<std::pair<uint64, uint64>> fWritten;   // sorted disjoint data ranges written
     off_t fPosition = 0;
-    off_t fSize = 0;
-    bool fDetached = false;
+    status_t fStatus = B_OK;   // a refused header, a failed write or a detach ends the stream
 };

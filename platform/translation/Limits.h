@@ -1,0 +1,21 @@
+// The limits every translator and the bitmap stream enforce before they allocate, so that a
+// hostile header cannot make a decode allocate gigabytes.
+#pragma once
+
+#include <sys/types.h>
+
+#include "SupportDefs.h"
+
+namespace pellorin::translation {
+
+inline constexpr uint64 kMaxSide = 65535;                    // pixels
+inline constexpr uint64 kMaxPixels = uint64(1) << 28;        // width * height
+inline constexpr off_t kMaxSourceBytes = off_t(512) << 20;   // bytes of one picture file
+
+constexpr bool FitsLimits(uint64 width, uint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
+        && width * height <= kMaxPixels;
+}
+
+}   // namespace pellorin::translation

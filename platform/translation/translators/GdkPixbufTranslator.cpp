@@ -1,0 +1,281 @@
+#include "GdkPixbufTranslator.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "translation/BitmapWriter.h"
+#include "translation/Limits.h"
+#include "PixelRows.h"
+#include "translation/StreamReader.h"
+
+namespace pellorin::translation {
+
+namespace {
+
+struct PixbufFormat {
+    std::string name;          // gdk-pixbuf's name, "gif"
+    std::string description;
+    std::string mime;
+    std::vector<std::string> contentTypes;
+};
+
+// The installed loaders, asked for once: gdk-pixbuf reads its loader cache on first use.
+// gdk_pixbuf_get_formats() lists them in the reverse of the order in which gdk-pixbuf
+// itself prefers them, so they are kept reversed back.
+const std::vector<PixbufFormat>& Formats()
+{
+    static const std::vector<PixbufFormat> formats = [] {
+        std::vector<PixbufFormat> found;
+        GSList* list = gdk_pixbuf_get_formats();
+        for (GSList* item = list; item != nullptr; item = item->next) {
+            auto* format = static_cast<GdkPixbufFormat*>(item->data);
+            if (gdk_pixbuf_format_is_disabled(format))
+                continue;
+            PixbufFormat entry;
+            gchar* name = gdk_pixbuf_format_get_name(format);
+            gchar* description = gdk_pixbuf_format_get_description(format);
+            gchar** mimes = gdk_pixbuf_format_get_mime_types(format);
+            entry.name = name ? name : "";
+            entry.description = description ? description : "";
+            for (gchar** mime = mimes; mime != nullptr && *mime != nullptr; mime++) {
+                if (entry.mime.empty())
+                    entry.mime = *mime;
+                gchar* type = g_content_type_from_mime_type(*mime);
+                if (type != nullptr)
+                    entry.contentTypes.emplace_back(type);
+                g_free(type);
+            }
+            g_free(name);
+            g_free(description);
+            g_strfreev(mimes);
+            found.insert(found.begin(), std::move(entry));
+        }
+        g_slist_free(list);
+        return found;
+    }();
+    return formats;
+}
+
+const PixbufFormat* FormatNamed(std::string_view name)
+{
+    for (const PixbufFormat& format : Formats()) {
+        if (format.name == name)
+            return &format;
+    }
+    return nullptr;
+}
+
+bool StartsWith(std::span<const uint8> head, std::string_view prefix)
+{
+    return head.size() >= prefix.size() && memcmp(head.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The loaders for the content, most preferred first, found as gdk-pixbuf finds them (by
+// the content type that the shared MIME database sees in the bytes, never a name), plus
+// the two formats that the database knows only by name.
+std::vector<const PixbufFormat*> Candidates(std::span<const uint8> head)
+{
+    std::vector<const PixbufFormat*> found;
+    if (head.empty())
+        return found;
+    const PixbufFormat* named = nullptr;
+    if (StartsWith(head, "\x1f\x8b"))
+        named = FormatNamed("svg");   // gzip: of the picture formats only SVG comes gzipped
+    else if (StartsWith(head, "#define ")
+        && std::string_view(reinterpret_cast<const char*>(head.data()), head.size()).find("_width") != std::string_view::npos)
+        named = FormatNamed("xbm");
+    if (named != nullptr) {
+        found.push_back(named);
+        return found;
+    }
+    gboolean uncertain = FALSE;
+    gchar* type = g_content_type_guess(nullptr, head.data(), head.size(), &uncertain);
+    for (const PixbufFormat& format : Formats()) {
+        for (const std::string& candidate : format.contentTypes) {
+            if (g_content_type_equals(candidate.c_str(), type)) {
+                found.push_back(&format);
+                break;
+            }
+        }
+    }
+    g_free(type);
+    return found;
+}
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using PixbufPtr = std::unique_ptr<GdkPixbuf, ObjectUnref>;
+
+// A loader that is always closed before it is released, as gdk-pixbuf requires.
+class Loader {
+public:
+    explicit Loader(const char* formatName) : fLoader(gdk_pixbuf_loader_new_with_type(formatName, nullptr)) {}
+    ~Loader()
+    {
+        if (fLoader == nullptr)
+            return;
+        Close();
+        g_object_unref(fLoader);
+    }
+    Loader(const Loader&) = delete;
+    Loader& operator=(const Loader&) = delete;
+
+    GdkPixbufLoader* Get() const { return fLoader; }
+    bool Write(std::span<const uint8> bytes)
+    {
+        GError* error = nullptr;
+        const bool written = gdk_pixbuf_loader_write(fLoader, bytes.data(), bytes.size(), &error);
+        g_clear_error(&error);
+        return written;
+    }
+    bool Close()
+    {
+        if (fClosed)
+            return fClosedCleanly;
+        fClosed = true;
+        GError* error = nullptr;
+        fClosedCleanly = gdk_pixbuf_loader_close(fLoader, &error);
+        g_clear_error(&error);
+        return fClosedCleanly;
+    }
+
+private:
+    GdkPixbufLoader* fLoader;
+    bool fClosed = false;
+    bool fClosedCleanly = false;
+};
+
+// Called before a loader allocates the picture. Setting the size to 0 x 0 is gdk-pixbuf's
+// convention for "stop": the loader then allocates nothing and fails.
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer refused)
+{
+    if (width > 0 && height > 0 && FitsLimits(uint64(width), uint64(height)))
+        return;
+    *static_cast<bool*>(refused) = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out)
+{
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8
+        || channels != (alpha ? 4 : 3))
+        return false;
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    if (width <= 0 || height <= 0)
+        return false;
+    uint8* bits = out.Begin(uint32(width), uint32(height), alpha ? B_RGBA32 : B_RGB32);
+    if (bits == nullptr)
+        return false;
+    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    const size_t sourceStride = size_t(gdk_pixbuf_get_rowstride(pixbuf));
+    const size_t stride = size_t(out.BytesPerRow());
+    for (int y = 0; y < height; y++) {
+        const guint8* from = pixels + size_t(y) * sourceStride;
+        uint8* to = bits + size_t(y) * stride;
+        if (alpha)
+            RgbaToPremultipliedBgra(from, to, size_t(width));
+        else
+            RgbToBgrx(from, to, size_t(width));
+    }
+    return true;
+}
+
+enum class Loaded {
+    Done,          // the picture is in the writer
+    Failed,        // this loader could not read it; another loader might
+    Refused,       // too large, or the stream or the writer failed: no other loader helps
+    Unavailable,   // the loader cannot be made
+};
+
+Decoded Outcome(Loaded loaded)
+{
+    switch (loaded) {
+    case Loaded::Done: return Decoded::Success;
+    case Loaded::Unavailable: return Decoded::NotMine;
+    case Loaded::Failed:
+    case Loaded::Refused: break;
+    }
+    return Decoded::Broken;
+}
+
+Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
+{
+    Loader loader(formatName);
+    if (loader.Get() == nullptr)
+        return Loaded::Unavailable;
+    bool refused = false;
+    g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizePrepared), &refused);
+    // Fed no more than the stream holds (the reader is bounded), so no loader waits forever.
+    bool written = true;
+    for (std::span<const uint8> bytes = source.Next(); written && !refused && !bytes.empty(); bytes = source.Next())
+        written = loader.Write(bytes);
+    const bool closed = loader.Close();
+    if (refused || source.Error() != B_OK)
+        return Loaded::Refused;
+    if (!written || !closed)
+        return Loaded::Failed;
+    // An animation's pixbuf is its first frame.
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.Get());
+    if (pixbuf == nullptr)
+        return Loaded::Failed;
+    const PixbufPtr upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+    if (!upright)
+        return Loaded::Refused;
+    if (CopyPixbuf(upright.get(), out))
+        return Loaded::Done;
+    return out.Error() != B_OK ? Loaded::Refused : Loaded::Failed;
+}
+
+bool IdentifyPixbuf(std::span<const uint8> head, translator_info& info)
+{
+    const std::vector<const PixbufFormat*> candidates = Candidates(head);
+    if (candidates.empty())
+        return false;
+    const PixbufFormat* format = candidates.front();
+    char code[5] = "    ";
+    for (size_t i = 0, j = 0; i < format->name.size() && j < 4; i++) {
+        if (g_ascii_isalnum(format->name[i]))
+            code[j++] = g_ascii_toupper(format->name[i]);
+    }
+    info.type = FourCC(code);
+    info.quality = 0.6f;
+    info.capability = 0.6f;
+    snprintf(info.name, sizeof(info.name), "%s", format->description.c_str());
+    snprintf(info.MIME, sizeof(info.MIME), "%s", format->mime.c_str());
+    return true;
+}
+
+Decoded DecodePixbuf(std::span<const uint8> head, StreamReader& source, BitmapWriter& out)
+{
+    // Several loaders may claim one content type (two read AVIF, each with gaps): each is
+    // given the content in turn until one decodes it.
+    Loaded result = Loaded::Unavailable;
+    for (const PixbufFormat* format : Candidates(head)) {
+        source.Rewind();
+        result = Load(format->name.c_str(), source, out);
+        if (result != Loaded::Failed && result != Loaded::Unavailable)
+            break;
+    }
+    return Outcome(result);
+}
+
+}   // namespace
+
+Decoded DecodeWithPixbufLoader(const char* formatName, StreamReader& source, BitmapWriter& out)
+{
+    return Outcome(Load(formatName, source, out));
+}
+
+const Translator kGdkPixbufTranslator = {IdentifyPixbuf, DecodePixbuf};
+
+}   // namespace pellorin::translation

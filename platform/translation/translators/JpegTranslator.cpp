@@ -1,0 +1,254 @@
+#include "JpegTranslator.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "translation/BitmapWriter.h"
+#include "translation/Limits.h"
+#include "Orientation.h"
+#include "translation/StreamReader.h"
+
+namespace pellorin::translation {
+
+namespace {
+
+// A hostile progressive file can hold thousands of tiny scans that take minutes to decode;
+// real encoders write a dozen or so.
+constexpr int kMaxScans = 500;
+// Corrupt-data warnings beyond this mean the picture is noise, and each costs time.
+constexpr int kMaxWarnings = 1000;
+constexpr int kRowsPerRead = 16;
+
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+struct JpegErrors {
+    jpeg_error_mgr manager;   // first: libjpeg hands it back as cinfo->err
+    jmp_buf jump;
+    bool sourceEnded;
+    int warnings;
+};
+
+struct JpegSource {
+    jpeg_source_mgr manager;   // first: libjpeg hands it back as cinfo->src
+    StreamReader* reader;
+    JpegErrors* errors;
+};
+
+// The decompressor and its managers. It lives in the caller of the functions that set the
+// error jump, so a jump skips no destructor; destroying it frees all libjpeg allocated.
+struct JpegSession {
+    jpeg_decompress_struct info{};   // zeroed, so destroying it is safe even before creation
+    JpegErrors errors{};
+    JpegSource source{};
+    jpeg_progress_mgr progress{};
+
+    ~JpegSession() { jpeg_destroy_decompress(&info); }
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo)
+{
+    longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;   // trace messages
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    // Running out of entropy data after the file ended means the picture is cut short; the
+    // rest would be grey. Other corrupt-data warnings leave a picture worth showing.
+    const bool truncated = errors->sourceEnded && cinfo->err->msg_code == JWRN_HIT_MARKER;
+    if (truncated || ++errors->warnings > kMaxWarnings)
+        longjmp(errors->jump, 1);
+}
+
+void OnOutput(j_common_ptr)
+{
+}
+
+void OnProgress(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+}
+
+void InitSource(j_decompress_ptr)
+{
+}
+
+void TermSource(j_decompress_ptr)
+{
+}
+
+boolean FillInput(j_decompress_ptr cinfo)
+{
+    auto* source = reinterpret_cast<JpegSource*>(cinfo->src);
+    const std::span<const uint8> bytes = source->reader->Next();
+    if (bytes.empty()) {
+        // A fake end marker lets libjpeg wind down; OnMessage judges what was missing.
+        source->errors->sourceEnded = true;
+        source->manager.next_input_byte = kEndOfImage;
+        source->manager.bytes_in_buffer = sizeof(kEndOfImage);
+    } else {
+        source->manager.next_input_byte = bytes.data();
+        source->manager.bytes_in_buffer = bytes.size();
+    }
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long count)
+{
+    auto* source = reinterpret_cast<JpegSource*>(cinfo->src);
+    jpeg_source_mgr& manager = source->manager;
+    if (count <= 0)
+        return;
+    if (size_t(count) <= manager.bytes_in_buffer) {
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    const uint64 rest = uint64(count) - manager.bytes_in_buffer;
+    manager.bytes_in_buffer = 0;
+    source->reader->Skip(rest);
+}
+
+void Prepare(JpegSession& session, StreamReader& reader)
+{
+    session.info.err = jpeg_std_error(&session.errors.manager);
+    session.errors.manager.error_exit = OnError;
+    session.errors.manager.emit_message = OnMessage;
+    session.errors.manager.output_message = OnOutput;
+    session.source.reader = &reader;
+    session.source.errors = &session.errors;
+    session.source.manager.init_source = InitSource;
+    session.source.manager.fill_input_buffer = FillInput;
+    session.source.manager.skip_input_data = SkipInput;
+    session.source.manager.resync_to_restart = jpeg_resync_to_restart;
+    session.source.manager.term_source = TermSource;
+    session.progress.progress_monitor = OnProgress;
+}
+
+// The functions below run under the error jump: only trivially destructible locals.
+
+bool ReadHeader(JpegSession& session)
+{
+    if (setjmp(session.errors.jump))
+        return false;
+    jpeg_create_decompress(&session.info);
+    session.info.src = &session.source.manager;
+    session.info.progress = &session.progress;
+    jpeg_save_markers(&session.info, JPEG_APP0 + 1, 0xFFFF);
+    return jpeg_read_header(&session.info, TRUE) == JPEG_HEADER_OK;
+}
+
+bool StartDecompress(JpegSession& session)
+{
+    if (setjmp(session.errors.jump))
+        return false;
+    return jpeg_start_decompress(&session.info) == TRUE;
+}
+
+// C, M, Y, K to B, G, R, X in place. Adobe's encoders store the inks inverted (255 = none).
+void CmykToBgrx(uint8* pixels, size_t count, bool inverted)
+{
+    for (uint8* p = pixels; p < pixels + 4 * count; p += 4) {
+        uint32 c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        p[0] = uint8((y * k + 127) / 255);
+        p[1] = uint8((m * k + 127) / 255);
+        p[2] = uint8((c * k + 127) / 255);
+        p[3] = 255;
+    }
+}
+
+bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk)
+{
+    if (setjmp(session.errors.jump))
+        return false;
+    jpeg_decompress_struct& info = session.info;
+    JSAMPROW rows[kRowsPerRead];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION wanted = std::min<JDIMENSION>(kRowsPerRead, info.output_height - first);
+        for (JDIMENSION i = 0; i < wanted; i++)
+            rows[i] = bits + (first + i) * stride;
+        const JDIMENSION got = jpeg_read_scanlines(&info, rows, wanted);
+        for (JDIMENSION i = 0; cmyk && i < got; i++)
+            CmykToBgrx(rows[i], info.output_width, info.saw_Adobe_marker);
+    }
+    return true;
+}
+
+int OrientationOf(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6
+            && memcmp(marker->data, "Exif\0\0", 6) == 0)
+            return ExifOrientation({marker->data + 6, marker->data_length - 6});
+    }
+    return 1;
+}
+
+Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
+{
+    JpegSession session;
+    Prepare(session, source);
+    if (!ReadHeader(session))
+        return Decoded::Broken;
+    jpeg_decompress_struct& info = session.info;
+    // Refuse a picture too large before libjpeg allocates its buffers for it.
+    if (!FitsLimits(info.image_width, info.image_height))
+        return Decoded::Broken;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    if (!StartDecompress(session) || info.output_components != 4)
+        return Decoded::Broken;
+
+    const uint32 width = info.output_width;
+    const uint32 height = info.output_height;
+    const int orientation = OrientationOf(info);
+    const bool swaps = SwapsAxes(orientation);
+    uint8* bits = out.Begin(swaps ? height : width, swaps ? width : height, B_RGB32);
+    if (bits == nullptr)
+        return Decoded::Broken;
+    if (orientation == 1)
+        return ReadRows(session, bits, size_t(out.BytesPerRow()), cmyk) ? Decoded::Success : Decoded::Broken;
+
+    // Turned pictures decode into a scratch copy first: rows arrive in stored order.
+    const size_t stride = size_t(width) * 4;
+    std::unique_ptr<uint8[]> stored(new (std::nothrow) uint8[stride * height]);
+    if (!stored || !ReadRows(session, stored.get(), stride, cmyk))
+        return Decoded::Broken;
+    Reorient(stored.get(), width, height, stride, bits, size_t(out.BytesPerRow()), orientation);
+    return Decoded::Success;
+}
+
+bool IdentifyJpeg(std::span<const uint8> head, translator_info& info)
+{
+    if (head.size() < 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+        return false;
+    info.type = FourCC("JPEG");
+    info.quality = 0.9f;
+    info.capability = 0.9f;
+    snprintf(info.name, sizeof(info.name), "JPEG image");
+    snprintf(info.MIME, sizeof(info.MIME), "image/jpeg");
+    return true;
+}
+
+}   // namespace
+
+const Translator kJpegTranslator = {IdentifyJpeg, DecodeJpeg};
+
+}   // namespace pellorin::translation

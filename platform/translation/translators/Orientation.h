@@ -1,0 +1,27 @@
+// EXIF orientation: reading it from an EXIF block, and turning pixels upright by it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "SupportDefs.h"
+
+namespace pellorin::translation {
+
+// The orientation (1 to 8, tag 0x0112 of the first IFD) that a TIFF-structured EXIF block
+// (what follows "Exif\0\0") records; 1 when it records none or is malformed.
+int ExifOrientation(std::span<const uint8> tiff);
+
+// Orientations 5 to 8 turn the picture a quarter: its width and height trade places.
+constexpr bool SwapsAxes(int orientation)
+{
+    return orientation >= 5 && orientation <= 8;
+}
+
+// Copies the 32-bit pixels of a stored picture of width x height into target, turned and
+// mirrored as orientation says so that it appears upright. target has room for the upright
+// picture (height x width when SwapsAxes) with rows targetStride bytes apart.
+void Reorient(const uint8* source, uint32 width, uint32 height, size_t sourceStride, uint8* target,
+    size_t targetStride, int orientation);
+
+}   // namespace pellorin::translation

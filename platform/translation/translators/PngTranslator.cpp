@@ -1,0 +1,157 @@
+#include "PngTranslator.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "translation/BitmapWriter.h"
+#include "translation/Limits.h"
+#include "PixelRows.h"
+#include "translation/StreamReader.h"
+
+namespace pellorin::translation {
+
+namespace {
+
+constexpr uint8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// Chunks a viewer has no use for: skipping them spares inflating text and profiles.
+constexpr png_byte kIgnoredChunks[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0eXIf";
+
+// libpng's state and everything a decode allocates. It lives in the caller of the function
+// that sets libpng's error jump, so a jump skips no destructor and this frees it all.
+struct PngSession {
+    PngSession(StreamReader& source, BitmapWriter& target) : reader(source), out(target) {}
+    ~PngSession() { png_destroy_read_struct(&png, &info, nullptr); }
+
+    StreamReader& reader;
+    BitmapWriter& out;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::unique_ptr<png_bytep[]> rows;   // interlaced pictures only
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp)
+{
+}
+
+void OnRead(png_structp png, png_bytep data, size_t length)
+{
+    auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
+    if (session->reader.Read(data, length) != length)
+        png_error(png, "truncated");
+}
+
+// Asks libpng for B, G, R, A or B, G, R, X bytes whatever the stored format; true when
+// the result has alpha.
+bool RequestBgra(png_structp png, png_infop info)
+{
+    const int colorType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (transparency)
+        png_set_tRNS_to_alpha(png);
+    if (depth == 16)
+        png_set_scale_16(png);
+    if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    const bool alpha = transparency || (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+    if (!alpha)
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    return alpha;
+}
+
+// The whole decode, under libpng's error jump. Only trivially destructible locals live
+// here; whatever must be released belongs to the session.
+bool DecodeUnderJump(PngSession& session)
+{
+    png_structp png = session.png;
+    png_infop info = session.info;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 6);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const bool alpha = RequestBgra(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4)
+        return false;
+    uint8* bits = session.out.Begin(width, height, alpha ? B_RGBA32 : B_RGB32);
+    if (bits == nullptr)
+        return false;
+    const size_t stride = size_t(session.out.BytesPerRow());
+    if (passes == 1) {
+        for (png_uint_32 y = 0; y < height; y++) {
+            png_read_row(png, bits + y * stride, nullptr);
+            if (alpha)
+                PremultiplyBgra(bits + y * stride, width);
+        }
+        return true;
+    }
+    session.rows.reset(new (std::nothrow) png_bytep[height]);
+    if (!session.rows)
+        return false;
+    for (png_uint_32 y = 0; y < height; y++)
+        session.rows[y] = bits + y * stride;
+    png_read_image(png, session.rows.get());
+    for (png_uint_32 y = 0; alpha && y < height; y++)
+        PremultiplyBgra(bits + y * stride, width);
+    return true;
+}
+
+bool IdentifyPng(std::span<const uint8> head, translator_info& info)
+{
+    if (head.size() < sizeof(kSignature) || memcmp(head.data(), kSignature, sizeof(kSignature)) != 0)
+        return false;
+    info.type = FourCC("PNG ");
+    info.quality = 0.9f;
+    info.capability = 0.9f;
+    snprintf(info.name, sizeof(info.name), "PNG image");
+    snprintf(info.MIME, sizeof(info.MIME), "image/png");
+    return true;
+}
+
+}   // namespace
+
+Decoded DecodePng(StreamReader& source, BitmapWriter& out)
+{
+    PngSession session(source, out);
+    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (session.png == nullptr)
+        return Decoded::Broken;
+    session.info = png_create_info_struct(session.png);
+    if (session.info == nullptr)
+        return Decoded::Broken;
+    png_set_read_fn(session.png, &session, OnRead);
+    return DecodeUnderJump(session) ? Decoded::Success : Decoded::Broken;
+}
+
+namespace {
+
+Decoded DecodePngContent(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
+{
+    return DecodePng(source, out);
+}
+
+}   // namespace
+
+const Translator kPngTranslator = {IdentifyPng, DecodePngContent};
+
+}   // namespace pellorin::translation
