@@ -1,6 +1,8 @@
 // The directory chooser, full screen, help and about.
 #include "ProgramFixture.h"
 
+#include <View.h>
+
 #include <unistd.h>
 
 #include <filesystem>

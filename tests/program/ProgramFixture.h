@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
-class CDisplayWindow;
+#include <LooperTestAccess.h>
+
+#include "DisplayWindow.h"
 
 // An application that records the codes it receives, run on a thread of its own.
 class RecordingApplication : public BApplication {

@@ -3,6 +3,7 @@
 #include "ProgramFixture.h"
 
 #include <Menu.h>
+#include <MenuItem.h>
 #include <MenuBar.h>
 #include <View.h>
 #include <Window.h>
@@ -201,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuStateTest,
             {"Forward"}, {}, {}},
         MenuCase{"empty directory", 0, {MSG_PLAY, MSG_STOP}, {}, {"Forward", "Back"}, {}, {}},
         MenuCase{"directory chosen but never read", 3, {}, {}, {"Forward", "Back"}, {}, {}}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) {
+    [](const ::testing::TestParamInfo<MenuCase>& param) {
         std::string name;
-        for (const char* p = info.param.name; *p; p++)
+        for (const char* p = param.param.name; *p; p++)
             name += isalnum(uchar(*p)) ? *p : '_';
         return name;
     });
