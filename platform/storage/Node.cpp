@@ -1,0 +1,33 @@
+#include "Node.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+BNode::BNode() = default;
+
+BNode::~BNode()
+{
+    Unset();
+}
+
+status_t BNode::InitCheck() const
+{
+    return fStatus;
+}
+
+status_t BNode::GetStat(struct stat* st) const
+{
+    if (st == nullptr)
+        return B_BAD_VALUE;
+    if (fStatus != B_OK)
+        return fStatus;
+    return fstat(fFD, st) == 0 ? B_OK : status_from_errno(errno);
+}
+
+void BNode::Unset()
+{
+    if (fFD >= 0)
+        close(fFD);
+    fFD = -1;
+    fStatus = B_NO_INIT;
+}
