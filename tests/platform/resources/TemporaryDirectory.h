@@ -1,0 +1,21 @@
+// A temporary directory for one test, removed with everything in it at destruction.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SupportDefs.h"
+
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+
+    const std::string& Path() const { return fPath; }
+    // Writes (or replaces) the file name in the directory; returns its path.
+    std::string Write(const std::string& name, const std::vector<uint8>& bytes) const;
+    std::string Write(const std::string& name, const std::string& text) const;
+
+private:
+    std::string fPath;
+};
