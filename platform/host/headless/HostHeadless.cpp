@@ -33,11 +33,11 @@ public:
             cv.wait(lock);
             return;
         }
-        // The virtual clock moves without notifying anyone, so poll it.
-        while (Now() < deadline) {
-            if (cv.wait_for(lock, kClockPoll) == std::cv_status::no_timeout)
-                return;
-        }
+        // The virtual clock moves without notifying anyone, so wake at least every poll
+        // interval. A notification can come back as a timeout (wait_for judges by the
+        // clock after waking), so never wait twice: the caller re-checks its state.
+        if (Now() < deadline)
+            cv.wait_for(lock, kClockPoll);
     }
 
     void Beep() override
