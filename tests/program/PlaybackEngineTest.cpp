@@ -213,8 +213,9 @@ TEST_F(PlaybackTest, ShowStartsAtTheChosenFileAndLoopsBackToTheFirstEntry)
         Pulse();
         shown.push_back(CentreColour());
     }
-    // Entry 1, entry 2, then one empty period after the loop, then entry 0.
-    EXPECT_EQ(shown, (std::vector<uint32>{ColourAt(1), ColourAt(2), ColourAt(2), ColourAt(0), ColourAt(1)}));
+    // Entry 1, entry 2, then (No Delay: the period after the last entry is empty) the loop
+    // goes on from entry 0, which came before the chosen file.
+    EXPECT_EQ(shown, (std::vector<uint32>{ColourAt(1), ColourAt(2), ColourAt(0), ColourAt(1), ColourAt(2)}));
 }
 
 TEST_F(PlaybackTest, ChosenFileThatVanishedStartsAtTheFirstEntry)

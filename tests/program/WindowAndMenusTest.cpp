@@ -130,6 +130,8 @@ TEST_F(WindowTest, BeforeTheFirstOpeningEveryItemIsEnabledAndUnmarked)
 {
     std::function<void(const std::vector<MenuItemModel>&)> check = [&](const std::vector<MenuItemModel>& items) {
         for (const MenuItemModel& item : items) {
+            if (item.separator)
+                continue;
             EXPECT_TRUE(item.enabled) << item.label;
             EXPECT_FALSE(item.marked) << item.label;
             check(item.children);
