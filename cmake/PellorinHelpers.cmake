@@ -47,5 +47,16 @@ function(pellorin_test name)
     PELLORIN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     PELLORIN_CORPUS="${PELLORIN_CORPUS_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  pellorin_label_discovered_tests(${name}_TESTS ${ARG_LABELS})
+endfunction()
+
+# pellorin_label_discovered_tests(TEST_LIST LABELS...)
+# Labels the tests that a gtest_discover_tests call listed in TEST_LIST (its TEST_LIST
+# option; <target>_TESTS by default). Labels passed through its PROPERTIES lose their list
+# separators, so a script run after the discovered tests are added sets them.
+function(pellorin_label_discovered_tests list)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${list}_labels.cmake")
+  file(WRITE "${script}" "if(${list})\n  set_tests_properties(\${${list}} PROPERTIES LABELS \"${ARGN}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

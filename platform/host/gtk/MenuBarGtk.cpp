@@ -18,6 +18,7 @@ MenuBarGtk::MenuBarGtk(ClientLinkGtk<WindowClient>& client)
     , fBar(gtk_menu_bar_new())
 {
     InstallStyle();
+    gtk_style_context_add_class(gtk_widget_get_style_context(fBar), "pellorin");
     g_signal_connect(fBar, "button-press-event", G_CALLBACK(Pressed), this);
     g_signal_connect(fBar, "deactivate", G_CALLBACK(Deactivated), this);
 }
@@ -25,14 +26,17 @@ MenuBarGtk::MenuBarGtk(ClientLinkGtk<WindowClient>& client)
 void MenuBarGtk::InstallStyle()
 {
     // An item that may be marked is a check item; unmarked, it shows no empty box, as a
-    // plain item would.
+    // plain item would. The bar lies over the window's first rows, so it paints its own
+    // background, as the window's would show behind it.
     static bool installed = false;
     if (installed)
         return;
     installed = true;
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider,
-        "menu menuitem check:not(:checked) { -gtk-icon-source: none; opacity: 0; }", -1, nullptr);
+        "menu menuitem check:not(:checked) { border-color: transparent; background: none;"
+        " box-shadow: none; -gtk-icon-source: none; }"
+        "menubar.pellorin { background-color: @theme_bg_color; }", -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
         GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);

@@ -58,12 +58,12 @@ void ToplevelGtk::Build()
     // The bar is an overlay child, so its width never holds the window wider than its
     // frame, and the content keeps its rows under the bar as the window's pixels do.
     GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(fWindow), overlay);
     fArea = gtk_drawing_area_new();
     gtk_widget_add_events(fArea, GDK_POINTER_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(overlay), fArea);
     fBar = std::make_unique<MenuBarGtk>(fClient);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), fBar->Widget());
-    gtk_container_add(GTK_CONTAINER(fWindow), overlay);
     gtk_widget_show(fArea);
     gtk_widget_show(overlay);
 
@@ -93,6 +93,8 @@ void ToplevelGtk::Destroy()
     if (fMode != Mode::kNormal)
         ResumeScreenSaver();
     fCursor.Remove(fWindow);
+    // An open menu closes while the bar still belongs to the window.
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(fBar->Widget()));
     gtk_widget_destroy(fWindow);
     fWindow = nullptr;
     fArea = nullptr;

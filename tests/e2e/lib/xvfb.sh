@@ -1,0 +1,115 @@
+# Shell helpers for tests on a private X display. Source this file, then call
+# pel_start_display [openbox]; every process started here (and any given to pel_track)
+# is killed by its pid when the shell exits, and the temporary directory is removed.
+#
+#   pel_start_display [openbox]    Xvfb on a free display (1024x768x24, or PEL_SCREEN),
+#                                  optionally with openbox; exports DISPLAY and a private
+#                                  desktop environment (XDG_* dirs in a temporary folder,
+#                                  GSETTINGS_BACKEND=memory, NO_AT_BRIDGE=1, no D-Bus)
+#   pel_track PID                  kill PID too at exit
+#   pel_wait_window NAME [SECONDS] print the id of the visible window titled exactly NAME
+#   pel_geometry ID                print "X Y WIDTH HEIGHT" of a window's client area
+#   pel_screenshot FILE            save the whole screen as PNG
+#   pel_pixel FILE X Y             print the pixel of a screenshot as RRGGBB
+#   pel_wait_for SECONDS COMMAND...  run COMMAND every 0.1 s until it succeeds
+
+PEL_PIDS=()
+PEL_TMP=""
+
+pel_cleanup() {
+    local i
+    for ((i = ${#PEL_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${PEL_PIDS[i]}" 2>/dev/null
+    done
+    for ((i = ${#PEL_PIDS[@]} - 1; i >= 0; i--)); do
+        wait "${PEL_PIDS[i]}" 2>/dev/null
+    done
+    PEL_PIDS=()
+    if [[ -n "$PEL_TMP" ]]; then
+        rm -rf "$PEL_TMP"
+        PEL_TMP=""
+    fi
+}
+trap pel_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+pel_track() {
+    PEL_PIDS+=("$1")
+}
+
+pel_wait_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ((tries-- > 0)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+pel_start_display() {
+    local wm=${1:-}
+    PEL_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pellorin-x.XXXXXX") || return 1
+    local screen=${PEL_SCREEN:-1024x768x24}
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
+        3>"$PEL_TMP/display" >"$PEL_TMP/xvfb.log" 2>&1 &
+    pel_track $!
+    local tries=100
+    while [[ ! -s "$PEL_TMP/display" ]] && ((tries-- > 0)); do
+        sleep 0.1
+    done
+    local number
+    number=$(head -n 1 "$PEL_TMP/display")
+    if [[ -z "$number" ]]; then
+        echo "pel_start_display: Xvfb did not start:" >&2
+        cat "$PEL_TMP/xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=":$number"
+
+    mkdir -p "$PEL_TMP/config" "$PEL_TMP/data" "$PEL_TMP/cache" "$PEL_TMP/runtime"
+    chmod 700 "$PEL_TMP/runtime"
+    export XDG_CONFIG_HOME="$PEL_TMP/config" XDG_DATA_HOME="$PEL_TMP/data"
+    export XDG_CACHE_HOME="$PEL_TMP/cache" XDG_RUNTIME_DIR="$PEL_TMP/runtime"
+    export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 GTK_A11Y=none
+    export GIO_USE_VFS=local GIO_USE_VOLUME_MONITOR=unix
+    export DBUS_SESSION_BUS_ADDRESS="disabled:"
+    unset WAYLAND_DISPLAY GDK_BACKEND XDG_CURRENT_DESKTOP
+
+    if [[ "$wm" == openbox ]]; then
+        openbox --sm-disable >"$PEL_TMP/openbox.log" 2>&1 &
+        pel_track $!
+        if ! pel_wait_for 10 sh -c 'xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
+            echo "pel_start_display: openbox did not start:" >&2
+            cat "$PEL_TMP/openbox.log" >&2
+            return 1
+        fi
+    elif [[ -n "$wm" ]]; then
+        echo "pel_start_display: unknown window manager '$wm'" >&2
+        return 1
+    fi
+}
+
+pel_wait_window() {
+    local name=$1 seconds=${2:-10}
+    timeout "$seconds" xdotool search --sync --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1
+}
+
+pel_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 }
+        /Height:/ { h = $2 }
+        END { print x, y, w, h }'
+}
+
+pel_screenshot() {
+    import -window root "$1"
+}
+
+pel_pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | tr -d '#'
+}

@@ -1,0 +1,179 @@
+// The GTK host's open panel: Open takes a file and enters a folder, Use Folder takes a
+// folder, Cancel and the close button only hide; one dialog serves every showing.
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "GtkHostFixture.h"
+
+namespace pellorin::host::test {
+
+namespace {
+
+class FakePanelClient : public OpenPanelClient {
+public:
+    void HostPanelChose(const std::string& path) override
+    {
+        std::lock_guard lock(fLock);
+        fLog.push_back("chose " + path);
+    }
+    void HostPanelHidden() override
+    {
+        std::lock_guard lock(fLock);
+        fLog.push_back("hidden");
+    }
+    std::vector<std::string> Log()
+    {
+        std::lock_guard lock(fLock);
+        return fLog;
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<std::string> fLog;
+};
+
+class FileChooserGtk : public GtkHostFixture {
+protected:
+    void SetUp() override
+    {
+        GtkHostFixture::SetUp();
+        if (IsSkipped())
+            return;
+        char pattern[] = "/tmp/pellorin-panel.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        fRoot = std::filesystem::canonical(pattern).string();
+        std::filesystem::create_directory(fRoot + "/sub");
+        std::ofstream(fRoot + "/a.png") << "picture";
+        std::ofstream(fRoot + "/sub/b.png") << "picture";
+        OnWindowThread([&] { fPanel = fHost->CreateOpenPanel(&fClient); });
+    }
+
+    void TearDown() override
+    {
+        if (fPanel != nullptr) {
+            OnWindowThread([&] { fPanel.reset(); });
+            PumpFor(20);
+        }
+        if (!fRoot.empty())
+            std::filesystem::remove_all(fRoot);
+    }
+
+    // Shows the panel from a window thread and returns its dialog once on screen.
+    GtkFileChooser* Show(const std::string& folder)
+    {
+        OnWindowThread([&] { fPanel->Show(folder); });
+        EXPECT_TRUE(fPanel->IsShowing());
+        if (WaitForWindow("Open") == 0)
+            return nullptr;
+        GtkWidget* dialog = FindToplevel("Open");
+        return dialog != nullptr ? GTK_FILE_CHOOSER(dialog) : nullptr;
+    }
+
+    // Selects path once the folder shown has loaded.
+    bool Select(GtkFileChooser* chooser, const std::string& path)
+    {
+        return PumpUntil([&] {
+            gtk_file_chooser_select_filename(chooser, path.c_str());
+            char* selected = gtk_file_chooser_get_filename(chooser);
+            bool done = selected != nullptr && path == selected;
+            g_free(selected);
+            return done;
+        });
+    }
+
+    static std::string CurrentFolder(GtkFileChooser* chooser)
+    {
+        char* folder = gtk_file_chooser_get_current_folder(chooser);
+        std::string result = folder != nullptr ? folder : "";
+        g_free(folder);
+        return result;
+    }
+
+    void Press(GtkFileChooser* chooser, const char* label)
+    {
+        GtkWidget* button = FindButton(GTK_WIDGET(chooser), label);
+        ASSERT_NE(button, nullptr) << label;
+        gtk_button_clicked(GTK_BUTTON(button));
+        PumpFor(50);
+    }
+
+    bool WaitForLog(const std::vector<std::string>& log)
+    {
+        return PumpUntil([&] { return fClient.Log() == log; });
+    }
+
+    static int Dialogs()
+    {
+        GList* windows = gtk_window_list_toplevels();
+        int count = 0;
+        for (GList* item = windows; item != nullptr; item = item->next)
+            count += GTK_IS_FILE_CHOOSER_DIALOG(item->data) ? 1 : 0;
+        g_list_free(windows);
+        return count;
+    }
+
+    FakePanelClient fClient;
+    std::unique_ptr<OpenPanel> fPanel;
+    std::string fRoot;
+};
+
+TEST_F(FileChooserGtk, OpenTakesTheSelectedFileAndHides)
+{
+    GtkFileChooser* chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot; }));
+    ASSERT_TRUE(Select(chooser, fRoot + "/a.png"));
+    Press(chooser, "Open");
+    EXPECT_TRUE(WaitForLog({"chose " + fRoot + "/a.png", "hidden"}));
+    EXPECT_FALSE(fPanel->IsShowing());
+    EXPECT_TRUE(PumpUntil([&] { return fProbe->Find("Open") == 0; }));
+}
+
+TEST_F(FileChooserGtk, OpenEntersAFolderAndUseFolderTakesOne)
+{
+    GtkFileChooser* chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(Select(chooser, fRoot + "/sub"));
+    Press(chooser, "Open");
+    EXPECT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot + "/sub"; }));
+    EXPECT_TRUE(fClient.Log().empty());
+    EXPECT_TRUE(fPanel->IsShowing());
+    Press(chooser, "Use Folder");
+    EXPECT_TRUE(WaitForLog({"chose " + fRoot + "/sub", "hidden"}));
+
+    // A folder selected but not entered is the one taken.
+    chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(Select(chooser, fRoot + "/sub"));
+    Press(chooser, "Use Folder");
+    EXPECT_TRUE(WaitForLog({"chose " + fRoot + "/sub", "hidden", "chose " + fRoot + "/sub", "hidden"}));
+}
+
+TEST_F(FileChooserGtk, CancelCloseAndHideOnlyHideTheOneDialog)
+{
+    GtkFileChooser* chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    Press(chooser, "Cancel");
+    EXPECT_TRUE(WaitForLog({"hidden"}));
+    EXPECT_FALSE(fPanel->IsShowing());
+
+    chooser = Show(fRoot + "/sub");
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot + "/sub"; }))
+        << "the folder is set at every showing";
+    fProbe->RequestClose(fProbe->Find("Open"));
+    EXPECT_TRUE(WaitForLog({"hidden", "hidden"}));
+
+    chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    OnWindowThread([&] { fPanel->Hide(); });
+    EXPECT_TRUE(WaitForLog({"hidden", "hidden", "hidden"}));
+    EXPECT_TRUE(PumpUntil([&] { return fProbe->Find("Open") == 0; }));
+    EXPECT_EQ(Dialogs(), 1);
+}
+
+}   // namespace
+
+}   // namespace pellorin::host::test
