@@ -23,8 +23,6 @@ static constexpr unsigned int kSettleMilliseconds = 600;
 // Frame changes the user makes are handed on after this pause, which merges the flood of a
 // drag and lets a maximize be told apart from a resize.
 static constexpr unsigned int kReportMilliseconds = 30;
-// A correction larger than this is the window manager moving the window, not its frame.
-static constexpr int kMaxDecoration = 200;
 
 static int Pixels(float length)
 {
@@ -304,18 +302,21 @@ int ToplevelGtk::Mapped(GtkWidget*, GdkEvent* event, void* self)
     toplevel->fMapped = event->type == GDK_MAP;
     if (!toplevel->fMapped || toplevel->fPlacedOnce || toplevel->fMode != Mode::kNormal)
         return FALSE;
-    // The first time a window manager frames the window, it shows whether it places the
-    // client area or the frame at the requested position; later requests make up for it.
     toplevel->fPlacedOnce = true;
     BRect actual = toplevel->ActualFrame();
-    BRect& wanted = toplevel->fFrame;
-    int dx = int(std::lround(wanted.left - actual.left));
-    int dy = int(std::lround(wanted.top - actual.top));
-    if ((dx != 0 || dy != 0) && std::abs(dx) <= kMaxDecoration && std::abs(dy) <= kMaxDecoration) {
-        toplevel->fCorrectionX += dx;
-        toplevel->fCorrectionY += dy;
-        toplevel->Place(wanted);
+    const BRect& wanted = toplevel->fFrame;
+    if (actual.LeftTop() == wanted.LeftTop())
+        return FALSE;
+    // A window manager that put the decorated frame where the client area was asked for
+    // ignores the static gravity: later requests ask for the frame's position. One that
+    // placed the window elsewhere (its own placement) just gets asked again.
+    GdkRectangle extents;
+    gdk_window_get_frame_extents(gtk_widget_get_window(toplevel->fWindow), &extents);
+    if (float(extents.x) == wanted.left && float(extents.y) == wanted.top) {
+        toplevel->fCorrectionX = extents.x - int(actual.left);
+        toplevel->fCorrectionY = extents.y - int(actual.top);
     }
+    toplevel->Place(wanted);
     return FALSE;
 }
 

@@ -89,7 +89,7 @@ private:
     unsigned int fSettleTimer = 0;
     unsigned int fReportTimer = 0;
     // Added to a requested position so that the client area, not the decorated frame,
-    // lands on it; measured once the window manager has framed the window.
+    // lands on it; learnt at the first mapping, for window managers that place the frame.
     int fCorrectionX = 0;
     int fCorrectionY = 0;
 };

@@ -12,6 +12,8 @@
 #   pel_screenshot FILE            save the whole screen as PNG
 #   pel_pixel FILE X Y             print the pixel of a screenshot as RRGGBB
 #   pel_wait_for SECONDS COMMAND...  run COMMAND every 0.1 s until it succeeds
+#   pel_set_clipboard TEXT         own the clipboard with TEXT (paste a path into the file
+#                                  chooser with ctrl+v: typing races its completion)
 
 PEL_PIDS=()
 PEL_TMP=""
@@ -104,6 +106,13 @@ pel_geometry() {
         /Width:/ { w = $2 }
         /Height:/ { h = $2 }
         END { print x, y, w, h }'
+}
+
+pel_set_clipboard() {
+    # -quiet keeps xclip in the foreground, so that its pid is the one to kill.
+    printf '%s' "$1" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+    pel_track $!
+    pel_wait_for 5 sh -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]' sh "$1"
 }
 
 pel_screenshot() {
