@@ -16,8 +16,9 @@ class BFile;
 class BResources {
 public:
     BResources();
-    // The file is read through its ReadAt; the caller keeps it.
+    // An open file, read through its ReadAt during SetTo only; the caller keeps it.
     explicit BResources(BFile* file);
+    // Opens the file read-only for the time of SetTo.
     explicit BResources(const char* path);
     ~BResources();
 
@@ -27,7 +28,7 @@ public:
     // B_OK with the resources loaded; otherwise B_BAD_TYPE (not a regular file, or not an ELF
     // file in this machine's byte order), B_IS_A_DIRECTORY, B_BAD_DATA (damaged, truncated or
     // out of bounds), B_NAME_NOT_FOUND (an ELF file without resources), B_BAD_VALUE (NULL), or
-    // the status of a failed open or size query.
+    // the status of a file that did not open.
     status_t SetTo(BFile* file);
     status_t SetTo(const char* path);
     status_t InitCheck() const;

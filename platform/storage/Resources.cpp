@@ -1,13 +1,9 @@
 #include "Resources.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -183,15 +179,13 @@ BResources::~BResources() = default;
 status_t BResources::SetTo(BFile* file)
 {
     fSection.reset();
-    off_t size = 0;
-    // Through the stream interface only: the reader needs nothing of BFile but its bytes.
-    BPositionIO* io = file;
-    if (io == nullptr)
+    if (file == nullptr)
         return fStatus = B_BAD_VALUE;
-    if (const status_t status = io->GetSize(&size); status != B_OK)
-        return fStatus = status;
-    const ReadSome read = [io](uint64 offset, void* buffer, size_t length) {
-        return io->ReadAt(off_t(offset), buffer, length);
+    off_t size = 0;
+    if ((fStatus = file->InitCheck()) != B_OK || (fStatus = file->GetSize(&size)) != B_OK)
+        return fStatus;
+    const ReadSome read = [file](uint64 offset, void* buffer, size_t length) {
+        return file->ReadAt(off_t(offset), buffer, length);
     };
     auto section = std::make_unique<Section>();
     fStatus = Load(read, uint64(size), &section->bytes, &section->entries);
@@ -200,37 +194,11 @@ status_t BResources::SetTo(BFile* file)
     return fStatus;
 }
 
+// BFile refuses, without blocking, what is not a regular file.
 status_t BResources::SetTo(const char* path)
 {
-    fSection.reset();
-    if (path == nullptr)
-        return fStatus = B_BAD_VALUE;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fStatus = status_from_errno(errno);
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        fStatus = status_from_errno(errno);
-    else if (S_ISDIR(st.st_mode))
-        fStatus = B_IS_A_DIRECTORY;
-    else if (!S_ISREG(st.st_mode))
-        fStatus = B_BAD_TYPE;
-    else {
-        const ReadSome read = [fd](uint64 offset, void* buffer, size_t length) {
-            ssize_t done;
-            do
-                done = pread(fd, buffer, length, off_t(offset));
-            while (done < 0 && errno == EINTR);
-            return done;
-        };
-        auto section = std::make_unique<Section>();
-        fStatus = Load(read, uint64(st.st_size), &section->bytes, &section->entries);
-        if (fStatus == B_OK)
-            fSection = std::move(section);
-    }
-    close(fd);
-    return fStatus;
+    BFile file(path, B_READ_ONLY);
+    return SetTo(&file);
 }
 
 status_t BResources::InitCheck() const

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "File.h"
 #include "Resources.h"
 #include "storage/ResourceFormat.h"
 
@@ -122,6 +123,27 @@ TEST_F(IdentityResourcesTest, LookupsThatMissGiveNull)
     EXPECT_EQ(fResources.LoadResource(FourCC("MIMS"), "BEOS:NOTHING", &size), nullptr);
     EXPECT_EQ(fResources.LoadResource(FourCC("MIMS"), static_cast<const char*>(nullptr), &size), nullptr);
     EXPECT_EQ(size, 12345u);
+}
+
+TEST(Resources, ReadsAnOpenFileAsItsPath)
+{
+    BFile file(PELLORIN_RESOURCES_FIXTURE, B_READ_ONLY);
+    ASSERT_EQ(file.InitCheck(), B_OK);
+    const BResources fromFile(&file);
+    const BResources fromPath(PELLORIN_RESOURCES_FIXTURE);
+    ASSERT_EQ(fromFile.InitCheck(), B_OK);
+    ASSERT_EQ(fromFile.CountResources(), fromPath.CountResources());
+    size_t fileSize = 0;
+    size_t pathSize = 0;
+    const void* fileData = fromFile.LoadResource(FourCC("ICON"), 101, &fileSize);
+    const void* pathData = fromPath.LoadResource(FourCC("ICON"), 101, &pathSize);
+    ASSERT_NE(fileData, nullptr);
+    ASSERT_EQ(fileSize, pathSize);
+    EXPECT_EQ(std::memcmp(fileData, pathData, fileSize), 0);
+
+    BFile closed;
+    EXPECT_EQ(BResources(&closed).InitCheck(), B_NO_INIT);
+    EXPECT_EQ(BResources(static_cast<BFile*>(nullptr)).InitCheck(), B_BAD_VALUE);
 }
 
 TEST(Resources, SettingToAnotherFileDropsTheResourcesRead)

@@ -12,7 +12,7 @@ public:
     ~TemporaryDirectory();
 
     const std::string& Path() const { return fPath; }
-    // Writes (or replaces) the file name in the directory; returns its path.
+    // Writes the file name in the directory, replacing any file of that name; returns its path.
     std::string Write(const std::string& name, const std::vector<uint8>& bytes) const;
     std::string Write(const std::string& name, const std::string& text) const;
 
