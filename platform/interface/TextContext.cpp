@@ -4,6 +4,27 @@
 
 #include "Host.h"
 
+#if defined(__SANITIZE_THREAD__)
+// Pango initialises fontconfig and sorts fonts on threads of its own and hands the results
+// over with GLib's futex-based locks, and fontconfig guards its caches with atomics of its
+// own. None of that is visible to ThreadSanitizer (the libraries are not instrumented), so
+// it would report every first use of a font as a race.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n"
+           "race:libglib-2.0.so\n"
+           "race:libpango\n";
+}
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps a few blocks for the life of the process once it is initialised.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 TextContext& TextContext::ForThisThread()
 {
     thread_local TextContext context;

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include <memory>
+
 #include "app/LooperTestAccess.h"
 
 namespace {
@@ -16,7 +18,8 @@ void RecordingWindow::MessageReceived(BMessage* message)
     if (message->what == kRunCall) {
         void* call = nullptr;
         message->FindPointer("call", &call);
-        (*static_cast<const std::function<void()>*>(call))();
+        std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(call));
+        (*owned)();
         return;
     }
     {
@@ -153,8 +156,9 @@ void WindowTest::WaitIdle()
 
 void WindowTest::OnWindowThread(const std::function<void()>& call)
 {
+    // The window owns the copy, so a watchdog that gives up leaves nothing dangling.
     BMessage message(kRunCall);
-    message.AddPointer("call", &call);
+    message.AddPointer("call", new std::function<void()>(call));
     fWindow->PostMessage(&message);
     WaitIdle();
 }
