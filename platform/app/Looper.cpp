@@ -178,6 +178,7 @@ void BLooper::RunLoopOnCurrentThread()
     std::shared_ptr<State> state = fState;
     State::MainLoop client(*state);
     pellorin::host::Host& host = pellorin::host::Get();
+    // The host's loop waits for no deadline: the application's looper has no timer.
     // Messages posted before the loop started are handled at once.
     host.WakeMainLoop();
     host.RunMainLoop(&client);

@@ -83,6 +83,8 @@ public:
 
 private:
     friend class WindowHeadless;
+    friend std::vector<HeadlessWindow*> Windows();
+    friend HeadlessWindow* WaitForWindow(const std::string& title, bigtime_t realTimeoutMicros);
     HeadlessWindow();
     struct Data;
     std::unique_ptr<Data> fData;

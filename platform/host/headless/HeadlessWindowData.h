@@ -1,0 +1,82 @@
+// What the headless desktop keeps for one window, shared by the host window that the
+// kits drive (WindowHeadless.cpp) and the test's view of it (HeadlessWindow.cpp).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "HeadlessHost.h"
+
+namespace pellorin::headless {
+
+struct HeadlessWindow::Data {
+    std::mutex lock;
+    BRect frame;
+    std::string title;
+    bool shown = false;
+    bool alive = true;
+    bool resizable = true;
+    bool closable = true;
+    bool zoomable = true;
+    float minWidth = 0, maxWidth = 1e9f, minHeight = 0, maxHeight = 1e9f;
+    host::MenuBarModel menus;
+    int32 barHeight = 0;
+    Image image;
+    int32 presents = 0;
+    host::PixelRect lastArea;
+
+    // Held across every client call, so the host window's destructor waits for a call in
+    // flight and no call reaches a destroyed client.
+    std::mutex clientLock;
+    host::WindowClient* client = nullptr;
+
+    template<typename F> void WithClient(F call)
+    {
+        std::lock_guard<std::mutex> guard(clientLock);
+        if (client != nullptr)
+            call(client);
+    }
+
+    // Resizes the image to the frame in pixels, keeping what overlaps (lock held).
+    void FitImage()
+    {
+        int32 width = std::max(0, int32(std::lround(frame.Width())) + 1);
+        int32 height = std::max(0, int32(std::lround(frame.Height())) + 1);
+        if (width == image.width && height == image.height)
+            return;
+        std::vector<uint32> pixels(size_t(width) * size_t(height), 0);
+        int32 rows = std::min(height, image.height);
+        int32 columns = std::min(width, image.width);
+        for (int32 y = 0; y < rows; y++) {
+            std::copy_n(image.pixels.begin() + ptrdiff_t(y) * image.width, columns,
+                pixels.begin() + ptrdiff_t(y) * width);
+        }
+        image.width = width;
+        image.height = height;
+        image.pixels.swap(pixels);
+    }
+
+    // Sets the enabled and marked states of the items with those ids (lock held).
+    static void ApplyStates(std::vector<host::MenuItemModel>& items, const std::vector<host::MenuItemState>& states)
+    {
+        for (host::MenuItemModel& item : items) {
+            for (const host::MenuItemState& state : states) {
+                if (state.id == item.id) {
+                    item.enabled = state.enabled;
+                    item.marked = state.marked;
+                }
+            }
+            ApplyStates(item.children, states);
+        }
+    }
+
+    // Not yet destroyed; with a title, also shown under it.
+    bool IsLive(const std::string* shownWithTitle = nullptr)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return alive && (shownWithTitle == nullptr || (shown && title == *shownWithTitle));
+    }
+};
+
+}   // namespace pellorin::headless
