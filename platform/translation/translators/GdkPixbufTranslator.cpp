@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Orientation.h"
+#include "PixelRows.h"
 #include "translation/BitmapWriter.h"
 #include "translation/Limits.h"
-#include "PixelRows.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
@@ -190,6 +192,32 @@ bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out)
     return true;
 }
 
+// gdk-pixbuf's WebP loader leaves the EXIF orientation unread. A WebP file is a RIFF list
+// of chunks; the orientation sits in its EXIF chunk, usually after the picture.
+int WebpOrientation(StreamReader& source)
+{
+    uint8 header[12];
+    if (source.Read(header, sizeof(header)) != sizeof(header) || memcmp(header, "RIFF", 4) != 0
+        || memcmp(header + 8, "WEBP", 4) != 0)
+        return 1;
+    for (uint8 chunk[8]; source.Read(chunk, sizeof(chunk)) == sizeof(chunk);) {
+        const uint32 size = uint32(chunk[4]) | uint32(chunk[5]) << 8 | uint32(chunk[6]) << 16 | uint32(chunk[7]) << 24;
+        if (memcmp(chunk, "EXIF", 4) != 0) {
+            if (!source.Skip(uint64(size) + (size & 1)))
+                return 1;
+            continue;
+        }
+        constexpr uint32 kMaxExif = 1 << 20;
+        std::vector<uint8> exif(std::min(size, kMaxExif));
+        if (source.Read(exif.data(), exif.size()) != exif.size())
+            return 1;
+        // The chunk holds the TIFF structure, in some writers after an "Exif\0\0" prefix.
+        const size_t skip = exif.size() >= 6 && memcmp(exif.data(), "Exif\0\0", 6) == 0 ? 6 : 0;
+        return ExifOrientation(std::span<const uint8>(exif).subspan(skip));
+    }
+    return 1;
+}
+
 enum class Loaded {
     Done,          // the picture is in the writer
     Failed,        // this loader could not read it; another loader might
@@ -228,6 +256,11 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.Get());
     if (pixbuf == nullptr)
         return Loaded::Failed;
+    if (strcmp(formatName, "webp") == 0 && gdk_pixbuf_get_option(pixbuf, "orientation") == nullptr) {
+        source.Rewind();
+        const std::string orientation = std::to_string(WebpOrientation(source));
+        gdk_pixbuf_set_option(pixbuf, "orientation", orientation.c_str());
+    }
     const PixbufPtr upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
     if (!upright)
         return Loaded::Refused;

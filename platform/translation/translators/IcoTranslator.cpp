@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "translation/BitmapWriter.h"
 #include "GdkPixbufTranslator.h"
 #include "PngTranslator.h"
+#include "translation/BitmapWriter.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {

@@ -10,9 +10,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "Orientation.h"
 #include "translation/BitmapWriter.h"
 #include "translation/Limits.h"
-#include "Orientation.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <new>
 
+#include "PixelRows.h"
 #include "translation/BitmapWriter.h"
 #include "translation/Limits.h"
-#include "PixelRows.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {

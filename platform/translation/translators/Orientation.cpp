@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint32 kOrientationTag = 0x0112;
 constexpr uint32 kShortType = 3;
+constexpr uint32 kLongType = 4;
+constexpr uint32 kSignedLongType = 9;
 constexpr uint32 kTile = 64;   // pixels; a tile of source and target stays in cache
 
 // Where source pixel (x, y) lands: target column ax * x + bx * y + cx, row ay * x + by * y + cy.
@@ -62,9 +64,11 @@ int ExifOrientation(std::span<const uint8> tiff)
             return 1;
         if (u16(size_t(entry)) != kOrientationTag)
             continue;
-        if (u16(size_t(entry) + 2) != kShortType || u32(size_t(entry) + 4) < 1)
+        // The standard says SHORT; some writers use a LONG, which viewers honour too.
+        const uint32 type = u16(size_t(entry) + 2);
+        if ((type != kShortType && type != kLongType && type != kSignedLongType) || u32(size_t(entry) + 4) < 1)
             return 1;
-        const uint32 value = u16(size_t(entry) + 8);
+        const uint32 value = type == kShortType ? u16(size_t(entry) + 8) : u32(size_t(entry) + 8);
         return value >= 1 && value <= 8 ? int(value) : 1;
     }
     return 1;
