@@ -47,8 +47,10 @@ status_t LooperCore::Enqueue(Envelope envelope, uint64* ticket)
         else
             ++fPostedCount;
         wakeHost = fHostDriven;
+        // Notified under the lock: the message may make the looper quit and free this
+        // core the moment the lock is released, so nothing of it is touched after.
+        fQueueChanged.notify_all();
     }
-    fQueueChanged.notify_all();
     if (wakeHost)
         host::Get().WakeMainLoop();
     return B_OK;
@@ -82,8 +84,8 @@ void LooperCore::Wake()
         std::lock_guard<std::mutex> guard(fQueueLock);
         fWakeRequested = true;
         wakeHost = fHostDriven;
+        fQueueChanged.notify_all();
     }
-    fQueueChanged.notify_all();
     if (wakeHost)
         host::Get().WakeMainLoop();
 }
@@ -105,8 +107,8 @@ void LooperCore::MarkDead()
         std::lock_guard<std::mutex> guard(fQueueLock);
         fAlive = false;
         dropped.swap(fQueue);
+        fQueueChanged.notify_all();
     }
-    fQueueChanged.notify_all();
 }
 
 bool LooperCore::IsAlive()
@@ -205,8 +207,8 @@ void LooperCore::LoopFinished()
         fRunning = false;
         fHostDriven = false;
         fFinished = true;
+        fFinishedChanged.notify_all();
     }
-    fFinishedChanged.notify_all();
 }
 
 bool LooperCore::IsRunning()
