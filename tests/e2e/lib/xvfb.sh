@@ -12,6 +12,8 @@
 #   pel_screenshot FILE            save the whole screen as PNG
 #   pel_pixel FILE X Y             print the pixel of a screenshot as RRGGBB
 #   pel_wait_for SECONDS COMMAND...  run COMMAND every 0.1 s until it succeeds
+#   pel_close ID                   ask the window to close, as a window manager's close
+#                                  button does (xdotool's windowclose destroys it instead)
 #   pel_set_clipboard TEXT         own the clipboard with TEXT (paste a path into the file
 #                                  chooser with ctrl+v: typing races its completion)
 
@@ -106,6 +108,10 @@ pel_geometry() {
         /Width:/ { w = $2 }
         /Height:/ { h = $2 }
         END { print x, y, w, h }'
+}
+
+pel_close() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/xclient.py" close "$1"
 }
 
 pel_set_clipboard() {
