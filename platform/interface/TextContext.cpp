@@ -89,11 +89,20 @@ PangoLayout* TextContext::Layout(const char* text, float size)
     return fLayout;
 }
 
-float TextContext::Width(const char* text, float size)
+namespace {
+
+float LogicalWidth(PangoLayout* layout)
 {
     PangoRectangle logical;
-    pango_layout_get_extents(Layout(text, size), nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     return float(logical.width) / PANGO_SCALE;
+}
+
+}   // namespace
+
+float TextContext::Width(const char* text, float size)
+{
+    return LogicalWidth(Layout(text, size));
 }
 
 font_height TextContext::Height(float size)
@@ -110,10 +119,8 @@ font_height TextContext::Height(float size)
 float TextContext::Draw(cairo_t* cr, const char* text, float size, BPoint origin)
 {
     PangoLayout* layout = Layout(text, size);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
     double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     cairo_move_to(cr, origin.x, origin.y - baseline);
     pango_cairo_show_layout(cr, layout);
-    return float(logical.width) / PANGO_SCALE;
+    return LogicalWidth(layout);
 }
