@@ -84,6 +84,11 @@ TEST_F(WindowMenusTest, TheDesktopGetsTheBarAndItsModel)
 {
     EXPECT_EQ(fBar->Frame(), BRect(0, 0, 250, 19));
     EXPECT_EQ(fWindow->KeyMenuBar(), fBar);
+    ASSERT_EQ(fWindow->CountChildren(), 2);
+    EXPECT_EQ(fWindow->ChildAt(0), fBar);
+    EXPECT_EQ(fBar->Window(), fWindow);
+    EXPECT_EQ(fBar->Looper(), fWindow);
+    EXPECT_EQ(fBar->Parent(), nullptr);   // the window's children have no parent view
     EXPECT_EQ(fWindow->FindView("view")->Frame().top, 20);
     Open();
     EXPECT_EQ(fHost->MenuBarHeight(), 20);
