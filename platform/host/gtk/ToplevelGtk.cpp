@@ -1,35 +1,20 @@
-// Implements: the program window's GtkWindow: placement of the client area at the content
-// frame, size limits as geometry hints, the menu bar over the first rows, painting from the
-// canvas, close, zoom (the window manager's maximize), Ctrl shortcuts, full screen.
+// Implements: the program window's GtkWindow and its widgets: the menu bar over the first
+// rows, painting from the canvas, the close button, Ctrl shortcuts, the pointer's motion.
+// Its frame (placement, full screen, zoom) is in ToplevelFrameGtk.cpp.
 // Does not: hand plain keys to the program (only Ctrl combinations are commands), show a
 // zoom button of its own (GTK has none; maximize stands for it).
 #include "ToplevelGtk.h"
 
 #include <gtk/gtk.h>
 
-#include <cmath>
+#include <algorithm>
 
 #include "AppDefs.h"
 #include "CursorGtk.h"
 #include "MenuBarGtk.h"
 #include "ScreenSaverGtk.h"
-#include "ScreensGtk.h"
 
 namespace pellorin::host {
-
-// How long a window manager may take to carry out a move or resize before the frame it
-// shows counts as its answer.
-static constexpr unsigned int kSettleMilliseconds = 600;
-// Frame changes the user makes are handed on after this pause, which merges the flood of a
-// drag and lets a maximize be told apart from a resize.
-static constexpr unsigned int kReportMilliseconds = 30;
-
-static int Pixels(float length)
-{
-    if (!(length >= 0))
-        return 1;
-    return int(std::clamp(std::lround(length) + 1, 1L, 32767L));
-}
 
 ToplevelGtk::ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor,
     ScreensGtk& screens)
@@ -120,37 +105,6 @@ void ToplevelGtk::SetTitle(const std::string& title)
         gtk_window_set_title(GTK_WINDOW(fWindow), title.c_str());
 }
 
-void ToplevelGtk::SetFrame(BRect frame)
-{
-    if (fWindow == nullptr)
-        return;
-    fFrame = frame;
-    // The full-screen frame: a monitor, with the bar's rows above its top edge.
-    BRect screen(frame.left, frame.top + float(fBarHeight), frame.right, frame.bottom);
-    int monitor = fScreens.IndexOf(screen);
-    if (monitor >= 0) {
-        EnterFullScreen(monitor);
-        return;
-    }
-    if (fMode != Mode::kNormal)
-        LeaveFullScreen();
-    if (!fLeaving)
-        Place(frame);
-}
-
-void ToplevelGtk::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
-{
-    if (fWindow == nullptr)
-        return;
-    GdkGeometry geometry{};
-    geometry.min_width = Pixels(minWidth);
-    geometry.max_width = Pixels(maxWidth);
-    geometry.min_height = Pixels(minHeight);
-    geometry.max_height = Pixels(maxHeight);
-    gtk_window_set_geometry_hints(GTK_WINDOW(fWindow), nullptr, &geometry,
-        GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
-}
-
 void ToplevelGtk::SetMenuBar(const MenuBarModel& model, int32 barHeight)
 {
     if (fWindow == nullptr)
@@ -177,170 +131,6 @@ int ToplevelGtk::FirstVisibleRow() const
 {
     // Managed full screen hides the bar and puts the monitor's top at the bar's bottom.
     return fMode == Mode::kFullScreenManaged ? fBarHeight : 0;
-}
-
-void ToplevelGtk::Place(const BRect& frame)
-{
-    GtkWindow* window = GTK_WINDOW(fWindow);
-    gtk_window_resize(window, Pixels(frame.Width()), Pixels(frame.Height()));
-    gtk_window_move(window, int(std::lround(frame.left)) + fCorrectionX,
-        int(std::lround(frame.top)) + fCorrectionY);
-    StartSettling();
-}
-
-void ToplevelGtk::EnterFullScreen(int monitor)
-{
-    GdkScreen* screen = gtk_widget_get_screen(fWindow);
-    if (fMode == Mode::kNormal)
-        SuspendScreenSaver();
-    fLeaving = false;
-    if (ScreensGtk::ManagerShowsFullScreen()) {
-        // A window manager keeps a plain window's title and bar on the screen; it shows
-        // a full-screen window exactly on the monitor.
-        fMode = Mode::kFullScreenManaged;
-        StopSettling();
-        gtk_widget_hide(fBar->Widget());
-        gtk_window_fullscreen_on_monitor(GTK_WINDOW(fWindow), screen, monitor);
-        gtk_widget_queue_draw(fArea);
-        return;
-    }
-    // With no window manager X places the window exactly where it is asked to.
-    fMode = Mode::kFullScreenBare;
-    Place(fFrame);
-}
-
-void ToplevelGtk::LeaveFullScreen()
-{
-    ResumeScreenSaver();
-    if (fMode == Mode::kFullScreenManaged) {
-        // The frame is set once the window manager has given up full screen (or after a
-        // while, if it never says so): it restores its own idea of the frame first.
-        fLeaving = true;
-        gtk_window_unfullscreen(GTK_WINDOW(fWindow));
-        gtk_widget_set_visible(fBar->Widget(), fBarHeight > 0);
-        gtk_widget_queue_draw(fArea);
-        StartSettling();
-    }
-    fMode = Mode::kNormal;
-}
-
-BRect ToplevelGtk::ActualFrame() const
-{
-    GdkWindow* window = gtk_widget_get_window(fWindow);
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(window, &x, &y);
-    int width = gdk_window_get_width(window);
-    int height = gdk_window_get_height(window);
-    return BRect(float(x), float(y), float(x + width - 1), float(y + height - 1));
-}
-
-void ToplevelGtk::StartSettling()
-{
-    StopSettling();
-    fSettleTimer = g_timeout_add(kSettleMilliseconds, SettleTimeout, this);
-}
-
-void ToplevelGtk::StopSettling()
-{
-    if (fSettleTimer != 0)
-        g_source_remove(fSettleTimer);
-    fSettleTimer = 0;
-}
-
-int ToplevelGtk::SettleTimeout(void* self)
-{
-    auto* toplevel = static_cast<ToplevelGtk*>(self);
-    toplevel->fSettleTimer = 0;
-    if (toplevel->fLeaving) {
-        toplevel->fLeaving = false;
-        toplevel->Place(toplevel->fFrame);
-    } else {
-        toplevel->AdoptActualFrame();
-    }
-    return G_SOURCE_REMOVE;
-}
-
-int ToplevelGtk::ReportTimeout(void* self)
-{
-    auto* toplevel = static_cast<ToplevelGtk*>(self);
-    toplevel->fReportTimer = 0;
-    GdkWindowState state = gdk_window_get_state(gtk_widget_get_window(toplevel->fWindow));
-    if ((state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) == 0)
-        toplevel->AdoptActualFrame();
-    return G_SOURCE_REMOVE;
-}
-
-void ToplevelGtk::AdoptActualFrame()
-{
-    if (!fMapped || fMode != Mode::kNormal || fLeaving)
-        return;
-    BRect actual = ActualFrame();
-    if (actual == fFrame)
-        return;
-    fFrame = actual;
-    fClient.With([actual](WindowClient& client) { client.HostFrameChanged(actual); });
-}
-
-int ToplevelGtk::Configured(GtkWidget*, GdkEvent*, void* self)
-{
-    auto* toplevel = static_cast<ToplevelGtk*>(self);
-    if (!toplevel->fMapped || toplevel->fMode != Mode::kNormal || toplevel->fLeaving)
-        return FALSE;
-    if (toplevel->ActualFrame() == toplevel->fFrame) {
-        toplevel->StopSettling();
-        return FALSE;
-    }
-    if (toplevel->fSettleTimer == 0 && toplevel->fReportTimer == 0)
-        toplevel->fReportTimer = g_timeout_add(kReportMilliseconds, ReportTimeout, self);
-    return FALSE;
-}
-
-int ToplevelGtk::Mapped(GtkWidget*, GdkEvent* event, void* self)
-{
-    auto* toplevel = static_cast<ToplevelGtk*>(self);
-    toplevel->fMapped = event->type == GDK_MAP;
-    if (!toplevel->fMapped || toplevel->fPlacedOnce || toplevel->fMode != Mode::kNormal)
-        return FALSE;
-    toplevel->fPlacedOnce = true;
-    BRect actual = toplevel->ActualFrame();
-    const BRect& wanted = toplevel->fFrame;
-    if (actual.LeftTop() == wanted.LeftTop())
-        return FALSE;
-    // A window manager that put the decorated frame where the client area was asked for
-    // ignores the static gravity: later requests ask for the frame's position. One that
-    // placed the window elsewhere (its own placement) just gets asked again.
-    GdkRectangle extents;
-    gdk_window_get_frame_extents(gtk_widget_get_window(toplevel->fWindow), &extents);
-    if (float(extents.x) == wanted.left && float(extents.y) == wanted.top) {
-        toplevel->fCorrectionX = extents.x - int(actual.left);
-        toplevel->fCorrectionY = extents.y - int(actual.top);
-    }
-    toplevel->Place(wanted);
-    return FALSE;
-}
-
-int ToplevelGtk::StateChanged(GtkWidget*, GdkEvent* event, void* self)
-{
-    auto* toplevel = static_cast<ToplevelGtk*>(self);
-    const GdkEventWindowState& state = event->window_state;
-    if ((state.changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0
-        && (state.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 && toplevel->fParams.zoomable) {
-        // The maximize button stands for the zoom button: the window decides what zooming
-        // does, so the maximized frame is never reported.
-        if (toplevel->fReportTimer != 0)
-            g_source_remove(toplevel->fReportTimer);
-        toplevel->fReportTimer = 0;
-        gtk_window_unmaximize(GTK_WINDOW(toplevel->fWindow));
-        toplevel->StartSettling();
-        toplevel->fClient.With([](WindowClient& client) { client.HostZoomRequested(); });
-    }
-    if ((state.changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0
-        && (state.new_window_state & GDK_WINDOW_STATE_FULLSCREEN) == 0 && toplevel->fLeaving) {
-        toplevel->fLeaving = false;
-        toplevel->Place(toplevel->fFrame);
-    }
-    return FALSE;
 }
 
 int ToplevelGtk::CloseRequested(GtkWidget*, GdkEvent*, void* self)

@@ -47,6 +47,8 @@ public:
 private:
     enum class Mode { kNormal, kFullScreenManaged, kFullScreenBare };
 
+    // The size in pixels of a length in Be units (a width W covers W + 1 pixels).
+    static int Pixels(float length);
     void Place(const BRect& frame);
     void EnterFullScreen(int monitor);
     void LeaveFullScreen();

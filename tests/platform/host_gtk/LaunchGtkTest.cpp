@@ -2,7 +2,6 @@
 // type (a fake one, in a private XDG tree made before GLib reads it) gets the path.
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "GtkHostFixture.h"
 

@@ -1,7 +1,5 @@
 // The GTK host's windows: placement of the content area, size hints, presented pixels,
 // the user's moves, the close button and the maximize button.
-#include <gtk/gtk.h>
-
 #include "GtkHostFixture.h"
 
 namespace pellorin::host::test {
