@@ -30,10 +30,10 @@ std::vector<std::string> DirectoryOrder(const std::string& path)
     return names;
 }
 
-BMessage* PeriodMessage(int32 seconds)
+BMessage PeriodMessage(int32 seconds)
 {
-    BMessage* message = new BMessage(MSG_SET_PERIOD);
-    message->AddInt32("period", seconds);
+    BMessage message(MSG_SET_PERIOD);
+    message.AddInt32("period", seconds);
     return message;
 }
 
@@ -57,6 +57,12 @@ protected:
             fColours[name] = colours[i];
         }
         fOrder = DirectoryOrder(fDirectory.Path());
+    }
+
+    void SendPeriod(int32 seconds)
+    {
+        BMessage message = PeriodMessage(seconds);
+        Send(&message);
     }
 
     uint32 ColourAt(size_t position) { return fColours.at(fOrder.at(position)); }
@@ -167,7 +173,7 @@ TEST_F(PlaybackTest, NoDelayShowsOneSlidePerTickAndLoopsWithoutABeep)
 {
     MakePictures(2);
     Choose(fDirectory.Path());
-    Send(PeriodMessage(0));
+    SendPeriod(0);
     Send(MSG_TOGGLE_LOOP);
     Send(MSG_PLAY);
     Pulse();
@@ -184,7 +190,7 @@ TEST_F(PlaybackTest, WithoutLoopTheShowStopsWithABeepOnTheLastSlide)
 {
     MakePictures(2);
     Choose(fDirectory.Path());
-    Send(PeriodMessage(0));
+    SendPeriod(0);
     Send(MSG_PLAY);
     Pulse();
     EXPECT_EQ(headless::BeepCount(), 0);
@@ -205,7 +211,7 @@ TEST_F(PlaybackTest, ShowStartsAtTheChosenFileAndLoopsBackToTheFirstEntry)
 {
     MakePictures(3);
     Choose(fDirectory.Path() + "/" + fOrder[1]);
-    Send(PeriodMessage(0));
+    SendPeriod(0);
     Send(MSG_TOGGLE_LOOP);
     Send(MSG_PLAY);
     std::vector<uint32> shown;
@@ -262,7 +268,7 @@ TEST_F(PlaybackTest, SetPeriodWhileRunningAppliesFromTheNextSlide)
     Send(MSG_PLAY);
     headless::SetTime(start + 1);
     Send(MSG_TICK);   // slide 0, due at start + 1 + 3 s
-    Send(PeriodMessage(60));
+    SendPeriod(60);
     headless::SetTime(start + 2 + 3000000);
     Send(MSG_TICK);
     EXPECT_EQ(CentreColour(), ColourAt(1)) << "the slide on the view kept its due time";
@@ -281,7 +287,7 @@ TEST_F(PlaybackTest, ResumeAfterPauseBeforePlayDoesNotRestart)
 {
     MakePictures(3);
     Choose(fDirectory.Path());
-    Send(PeriodMessage(0));
+    SendPeriod(0);
     Send(MSG_PAUSE);
     Send(MSG_PLAY);   // a fresh start that leaves the pause flag set
     Pulse();
@@ -302,7 +308,7 @@ TEST_F(PlaybackTest, EntriesThatAreNoPicturesReportAndKeepThePreviousPicture)
     fOrder = DirectoryOrder(fDirectory.Path());
 
     Choose(fDirectory.Path());
-    Send(PeriodMessage(0));
+    SendPeriod(0);
     StdoutCapture output;
     Send(MSG_PLAY);
     uint32 expected = kBlack;
