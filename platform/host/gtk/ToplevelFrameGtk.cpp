@@ -147,8 +147,11 @@ int ToplevelGtk::ReportTimeout(void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
     toplevel->fReportTimer = 0;
-    GdkWindowState state = gdk_window_get_state(gtk_widget_get_window(toplevel->fWindow));
-    if ((state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) == 0)
+    // A zoomable window's maximize is undone (and read as the zoom button): not a frame.
+    unsigned int passing = GDK_WINDOW_STATE_FULLSCREEN;
+    if (toplevel->fParams.zoomable)
+        passing |= GDK_WINDOW_STATE_MAXIMIZED;
+    if ((gdk_window_get_state(gtk_widget_get_window(toplevel->fWindow)) & passing) == 0)
         toplevel->AdoptActualFrame();
     return G_SOURCE_REMOVE;
 }

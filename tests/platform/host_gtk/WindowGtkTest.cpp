@@ -154,6 +154,25 @@ TEST_F(ZoomGtk, MaximizeButtonZoomsInsteadOfMaximizing)
     EXPECT_TRUE(fClient.Frames().empty()) << "the maximized frame was reported";
 }
 
+TEST_F(ZoomGtk, MaximizingAWindowThatCannotZoomIsAFrameChange)
+{
+    if (!fProbe->HasWindowManager())
+        GTEST_SKIP() << "maximizing needs a window manager";
+    fParams.zoomable = false;
+    XID window = Open();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitForGeometry(window, {50, 50, 251, 201}));
+    Settle();
+
+    fProbe->RequestMaximize(window);
+    ASSERT_TRUE(PumpUntil([&] { return !fClient.Frames().empty(); }));
+    X11Probe::Geometry maximized = fProbe->ClientGeometry(window);
+    EXPECT_GT(maximized.width, 251);
+    EXPECT_EQ(fClient.Frames().back(), BRect(maximized.x, maximized.y,
+        maximized.x + maximized.width - 1, maximized.y + maximized.height - 1));
+    EXPECT_EQ(fClient.Zooms(), 0);
+}
+
 }   // namespace
 
 }   // namespace pellorin::host::test
