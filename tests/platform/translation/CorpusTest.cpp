@@ -14,11 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap.h"
-#include "BitmapStream.h"
-#include "File.h"
 #include "ReferencePictures.h"
-#include "TranslatorRoster.h"
+#include "TranslationSupport.h"
 
 namespace {
 
@@ -112,35 +109,6 @@ void PrintTo(const CorpusFile& file, std::ostream* out)
     *out << file.name;
 }
 
-struct Decoded {
-    status_t status;
-    std::unique_ptr<BBitmap> bitmap;
-};
-
-Decoded Decode(const std::string& path)
-{
-    BFile file(path.c_str(), B_READ_ONLY);
-    BBitmapStream stream;
-    BTranslatorRoster roster;
-    status_t status = file.InitCheck();
-    if (status == B_OK)
-        status = roster.Translate(&file, nullptr, nullptr, &stream, B_TRANSLATOR_BITMAP);
-    BBitmap* bitmap = nullptr;
-    if (status == B_OK)
-        stream.DetachBitmap(&bitmap);
-    return {status, std::unique_ptr<BBitmap>(bitmap)};
-}
-
-uint32 Width(const BBitmap& bitmap)
-{
-    return uint32(bitmap.Bounds().Width()) + 1;
-}
-
-uint32 Height(const BBitmap& bitmap)
-{
-    return uint32(bitmap.Bounds().Height()) + 1;
-}
-
 // Mean absolute difference per channel between the bitmap (premultiplied B, G, R, A) and
 // the reference (straight R, G, B, A, premultiplied here the same way).
 double MeanDifference(const BBitmap& bitmap, const ReferencePicture& reference)
@@ -191,7 +159,7 @@ TEST_P(CorpusTest, TranslatesAsExpected)
 {
     const CorpusFile& file = GetParam();
     const std::string path = std::string(PELLORIN_CORPUS) + "/files/" + file.name;
-    const Decoded decoded = Decode(path);
+    const Translation decoded = TranslateFile(path);
     // A bitmap comes out exactly when the translation succeeds.
     ASSERT_EQ(decoded.status == B_OK, decoded.bitmap != nullptr) << "status " << decoded.status;
 
@@ -203,8 +171,8 @@ TEST_P(CorpusTest, TranslatesAsExpected)
         const BBitmap& bitmap = *decoded.bitmap;
         ASSERT_EQ(bitmap.InitCheck(), B_OK);
         EXPECT_TRUE(bitmap.ColorSpace() == B_RGB32 || bitmap.ColorSpace() == B_RGBA32);
-        EXPECT_EQ(bitmap.BytesPerRow(), int32(Width(bitmap) * 4));
-        EXPECT_LE(uint64(Width(bitmap)) * Height(bitmap), uint64(1) << 28);
+        EXPECT_EQ(bitmap.BytesPerRow(), int32(BitmapWidth(bitmap) * 4));
+        EXPECT_LE(uint64(BitmapWidth(bitmap)) * BitmapHeight(bitmap), uint64(1) << 28);
     }
     if (file.expected == "either")
         return;
@@ -230,12 +198,12 @@ TEST_P(CorpusTest, TranslatesAsExpected)
     if (reference == nullptr) {
         // Without a reference the manifest's size is the truth (when it knows one).
         if (file.width != 0) {
-            EXPECT_EQ(std::make_pair(Width(bitmap), Height(bitmap)), std::make_pair(file.width, file.height));
+            EXPECT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)), std::make_pair(file.width, file.height));
         }
         return;
     }
     // The reference is upright and on its canvas, as the translators show pictures.
-    ASSERT_EQ(std::make_pair(Width(bitmap), Height(bitmap)), std::make_pair(reference->width, reference->height));
+    ASSERT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)), std::make_pair(reference->width, reference->height));
     if (!comparable || kPixelFormats.count(file.format) == 0 || kReferenceWrong.count(file.name) != 0)
         return;
     // JPEG decoders may round differently; the lossless formats must agree closely.

@@ -1,0 +1,60 @@
+#include "TranslationSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "BitmapStream.h"
+#include "File.h"
+#include "TranslatorRoster.h"
+
+std::vector<uint8> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8> CorpusBytes(const std::string& name)
+{
+    std::vector<uint8> bytes = ReadBytes(std::string(PELLORIN_CORPUS) + "/files/" + name);
+    EXPECT_FALSE(bytes.empty()) << "no corpus file " << name;
+    return bytes;
+}
+
+Translation TranslateStream(BPositionIO& source)
+{
+    BTranslatorRoster roster;
+    BBitmapStream stream;
+    Translation result;
+    result.status = roster.Translate(&source, nullptr, nullptr, &stream, B_TRANSLATOR_BITMAP);
+    BBitmap* bitmap = nullptr;
+    if (result.status == B_OK)
+        stream.DetachBitmap(&bitmap);
+    result.bitmap.reset(bitmap);
+    return result;
+}
+
+Translation TranslateFile(const std::string& path)
+{
+    BFile file(path.c_str(), B_READ_ONLY);
+    if (file.InitCheck() != B_OK)
+        return {file.InitCheck(), nullptr};
+    return TranslateStream(file);
+}
+
+Translation TranslateBytes(const std::vector<uint8>& bytes)
+{
+    BMemoryIO source(bytes.data(), bytes.size());
+    return TranslateStream(source);
+}
+
+uint32 BitmapWidth(const BBitmap& bitmap)
+{
+    return uint32(bitmap.Bounds().Width()) + 1;
+}
+
+uint32 BitmapHeight(const BBitmap& bitmap)
+{
+    return uint32(bitmap.Bounds().Height()) + 1;
+}
