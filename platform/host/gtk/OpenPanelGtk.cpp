@@ -1,4 +1,5 @@
 // Implements: host::OpenPanel by handing each call to the FileChooserGtk on the main thread.
+// Does not: wait for the main thread, whatever it is doing.
 #include "OpenPanelGtk.h"
 
 #include "FileChooserGtk.h"

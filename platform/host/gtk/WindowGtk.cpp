@@ -1,6 +1,7 @@
 // Implements: host::Window by handing each call, with copies of its arguments, to the
 // window's ToplevelGtk on the main thread. The closures share the ToplevelGtk, so one still
 // queued when the BWindow deletes this finds a destroyed window and does nothing.
+// Does not: wait for the main thread, whatever it is doing.
 #include "WindowGtk.h"
 
 #include "MainThreadGtk.h"

@@ -55,10 +55,10 @@ TEST_F(AlertGtk, WindowThreadGetsTheIndexOfTheAnsweringButton)
         });
         if (!answered) {
             ADD_FAILURE() << "the alert did not answer";
-            gtk_dialog_response(GTK_DIALOG(FindToplevel(title)), 0);
-            PumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+            if (GtkWidget* stuck = FindToplevel(title))
+                gtk_dialog_response(GTK_DIALOG(stuck), 0);
         }
-        EXPECT_EQ(result.get(), answer.expected);
+        EXPECT_EQ(Finish(result), answer.expected);
         EXPECT_TRUE(PumpUntil([&] { return fProbe->Find(title) == 0; }));
     }
 }

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
-#include <future>
 #include <thread>
 
 namespace pellorin::host::test {
@@ -140,11 +139,9 @@ void GtkHostFixture::PumpFor(int milliseconds)
 void GtkHostFixture::OnWindowThread(const std::function<void()>& call)
 {
     auto done = std::async(std::launch::async, call);
-    if (done.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+    if (done.wait_for(std::chrono::seconds(1)) != std::future_status::ready)
         ADD_FAILURE() << "a host call from a window thread waited for the main thread";
-        PumpUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    }
-    done.get();
+    Finish(done);
 }
 
 std::unique_ptr<Window> GtkHostFixture::OpenWindow(WindowClient* client, const WindowParams& params,

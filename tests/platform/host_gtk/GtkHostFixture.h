@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,6 +71,19 @@ protected:
     // Runs the GTK loop until done() holds or milliseconds pass; returns done().
     static bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000);
     static void PumpFor(int milliseconds);
+    // The result of a call running on another thread, with the GTK loop running meanwhile.
+    // A call still running after milliseconds cannot be cancelled: the test program ends
+    // with a message rather than hang.
+    template <typename Result>
+    static Result Finish(std::future<Result>& call, int milliseconds = 5000)
+    {
+        auto ready = [&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+        if (!PumpUntil(ready, milliseconds)) {
+            fprintf(stderr, "a call on another thread did not return: ending the tests\n");
+            std::_Exit(EXIT_FAILURE);
+        }
+        return call.get();
+    }
     // Runs call on a thread of its own, as a window thread calls the host. Fails when it does
     // not return in a second: the main thread does not run meanwhile, so a call that waited
     // for it would hang.

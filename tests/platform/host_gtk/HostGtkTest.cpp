@@ -41,8 +41,7 @@ TEST_F(HostGtk, WaitsEndAtTheirDeadlineOrWhenNotified)
         lock.unlock();
         waker.join();
     });
-    ASSERT_EQ(waits.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "a wait hung";
-    waits.get();
+    Finish(waits);
 }
 
 class CountingLoopClient : public MainLoopClient {
