@@ -1,9 +1,12 @@
 #include "Application.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include "Host.h"
 #include "LooperRegistry.h"
 #include "Message.h"
+#include "SingleLaunch.h"
 #include "Window.h"
 
 using pellorin::app::LooperRegistry;
@@ -19,6 +23,20 @@ using pellorin::app::LooperRegistry;
 BApplication* be_app = nullptr;
 
 namespace {
+
+// This process's claim to be the program's one running instance, while it is.
+std::unique_ptr<pellorin::app::SingleLaunch> sLaunchClaim;
+
+// The running executable's absolute path, or "" when it cannot be read.
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length < 0)
+        return "";
+    path[length] = '\0';
+    return path;
+}
 
 // How long the application waits for each window to answer when it quits.
 constexpr auto kWindowQuitBound = std::chrono::seconds(5);
@@ -58,12 +76,24 @@ BApplication::BApplication(const char* signature)
     strncpy(fSignature, signature != nullptr ? signature : "", sizeof(fSignature) - 1);
     fSignature[sizeof(fSignature) - 1] = '\0';
     be_app = this;
+    // Diagnostics are lines: each reaches a pipe or a file as soon as it is printed.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // An executable whose identity asks for a single launch runs once per user: a later
+    // start brings the running instance's windows forward and ends here, with status 0.
+    std::string executable = ExecutablePath();
+    using pellorin::app::SingleLaunch;
+    if (!executable.empty() && SingleLaunch::ExecutableAsksForIt(executable)
+        && SingleLaunch::AnotherInstanceAnswered(
+            executable, [] { pellorin::host::Get().ActivateWindows(); }, &sLaunchClaim))
+        exit(0);
 }
 
 BApplication::~BApplication()
 {
     if (be_app == this)
         be_app = nullptr;
+    sLaunchClaim.reset();
 }
 
 thread_id BApplication::Run()
@@ -158,12 +188,10 @@ status_t BApplication::GetAppInfo(app_info* info) const
     if (info == nullptr)
         return B_BAD_VALUE;
     *info = app_info();
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length < 0)
-        return status_from_errno(errno);
-    path[length] = '\0';
-    status_t status = entry_ref_set_path(&info->ref, path);
+    std::string path = ExecutablePath();
+    if (path.empty())
+        return B_ENTRY_NOT_FOUND;
+    status_t status = entry_ref_set_path(&info->ref, path.c_str());
     if (status != B_OK)
         return status;
     info->thread = Thread();

@@ -13,6 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Resources.h"
+#include "Roster.h"
+
 namespace pellorin::app {
 
 struct SingleLaunch::Thread {
@@ -82,6 +85,18 @@ bool AskRunningInstance(const std::string& path)
 }
 
 }   // namespace
+
+bool SingleLaunch::ExecutableAsksForIt(const std::string& executablePath)
+{
+    BResources resources(executablePath.c_str());
+    size_t size = 0;
+    const void* flags = resources.InitCheck() == B_OK ? resources.LoadResource(FourCC("APPF"), 1, &size) : nullptr;
+    if (flags == nullptr || size != sizeof(uint32))
+        return false;
+    uint32 value;
+    memcpy(&value, flags, sizeof(value));
+    return (value & (B_MULTIPLE_LAUNCH | B_EXCLUSIVE_LAUNCH)) == B_SINGLE_LAUNCH;
+}
 
 bool SingleLaunch::AnotherInstanceAnswered(const std::string& executablePath, std::function<void()> activate,
     std::unique_ptr<SingleLaunch>* claim)

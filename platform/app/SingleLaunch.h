@@ -18,6 +18,10 @@ public:
     static bool AnotherInstanceAnswered(const std::string& executablePath, std::function<void()> activate,
         std::unique_ptr<SingleLaunch>* claim);
 
+    // Whether the executable's identity resources ask for a single launch. One without them
+    // (a test program) may run any number of times.
+    static bool ExecutableAsksForIt(const std::string& executablePath);
+
     ~SingleLaunch();
 
 private:

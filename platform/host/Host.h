@@ -170,6 +170,8 @@ public:
     virtual void Beep() = 0;
     // Hides the pointer over the program's windows until the pointer really moves.
     virtual void ObscureCursor() = 0;
+    // Brings the program's windows to the front (another start of the program asked for it).
+    virtual void ActivateWindows() = 0;
     // Frame of the screen showing the window at frame (Be coordinates: (0, 0, 1023, 767)).
     virtual BRect ScreenFrame(BRect windowFrame) = 0;
     virtual TextSettings GetTextSettings() = 0;

@@ -86,6 +86,19 @@ void HostGtk::ObscureCursor()
     fMainThread.Post([this] { fCursor.Obscure(); });
 }
 
+void HostGtk::ActivateWindows()
+{
+    fMainThread.Post([] {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr; item = item->next) {
+            GtkWindow* window = GTK_WINDOW(item->data);
+            if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_widget_get_visible(GTK_WIDGET(window)))
+                gtk_window_present(window);
+        }
+        g_list_free(windows);
+    });
+}
+
 BRect HostGtk::ScreenFrame(BRect windowFrame)
 {
     return fScreens.FrameAt(BPoint((windowFrame.left + windowFrame.right) / 2,

@@ -21,6 +21,7 @@ public:
 
     void Beep() override;
     void ObscureCursor() override;
+    void ActivateWindows() override;
     BRect ScreenFrame(BRect windowFrame) override;
     TextSettings GetTextSettings() override;
     int32 MenuBarHeight() override;

@@ -54,6 +54,13 @@ public:
         desktop.obscures++;
     }
 
+    void ActivateWindows() override
+    {
+        Desktop& desktop = TheDesktop();
+        std::lock_guard<std::mutex> guard(desktop.lock);
+        desktop.activations++;
+    }
+
     BRect ScreenFrame(BRect) override
     {
         Desktop& desktop = TheDesktop();
@@ -120,6 +127,7 @@ void Reset()
         desktop.screen = BRect(0, 0, 1023, 767);
         desktop.beeps = 0;
         desktop.obscures = 0;
+        desktop.activations = 0;
         desktop.launched.clear();
         desktop.launchResult = B_OK;
         desktop.windows.clear();
@@ -153,6 +161,13 @@ int32 BeepCount()
     Desktop& desktop = TheDesktop();
     std::lock_guard<std::mutex> guard(desktop.lock);
     return desktop.beeps;
+}
+
+int32 ActivationCount()
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    return desktop.activations;
 }
 
 int32 ObscureCursorCount()
