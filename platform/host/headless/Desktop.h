@@ -28,7 +28,6 @@ struct Desktop {
     BRect screen{0, 0, 1023, 767};
     int32 beeps = 0;
     int32 obscures = 0;
-    int32 activations = 0;
     std::vector<std::string> launched;
     status_t launchResult = B_OK;
 

@@ -32,8 +32,6 @@ void AdvanceTime(bigtime_t delta);
 void SetScreenFrame(BRect frame);
 int32 BeepCount();
 int32 ObscureCursorCount();
-// How often the program's windows were brought to the front.
-int32 ActivationCount();
 // Paths handed to LaunchDocument, in order.
 std::vector<std::string> LaunchedDocuments();
 // What LaunchDocument answers from now on (B_OK after Reset).

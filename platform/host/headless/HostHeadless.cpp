@@ -54,12 +54,8 @@ public:
         desktop.obscures++;
     }
 
-    void ActivateWindows() override
-    {
-        Desktop& desktop = TheDesktop();
-        std::lock_guard<std::mutex> guard(desktop.lock);
-        desktop.activations++;
-    }
+    // Headless windows have no stacking order to change.
+    void ActivateWindows() override {}
 
     BRect ScreenFrame(BRect) override
     {
@@ -127,7 +123,6 @@ void Reset()
         desktop.screen = BRect(0, 0, 1023, 767);
         desktop.beeps = 0;
         desktop.obscures = 0;
-        desktop.activations = 0;
         desktop.launched.clear();
         desktop.launchResult = B_OK;
         desktop.windows.clear();
@@ -161,13 +156,6 @@ int32 BeepCount()
     Desktop& desktop = TheDesktop();
     std::lock_guard<std::mutex> guard(desktop.lock);
     return desktop.beeps;
-}
-
-int32 ActivationCount()
-{
-    Desktop& desktop = TheDesktop();
-    std::lock_guard<std::mutex> guard(desktop.lock);
-    return desktop.activations;
 }
 
 int32 ObscureCursorCount()
