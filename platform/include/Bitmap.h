@@ -24,10 +24,16 @@ public:
     void* Bits() const;
 
 private:
+    friend class BBitmapStream;
+    // Bits left as they come: for a writer that fills every byte of every row.
+    enum class Contents { Zero, Undefined };
+    BBitmap(BRect bounds, color_space space, Contents contents);
+
     BRect fBounds;
     color_space fSpace;
     int32 fBytesPerRow = 0;
     uint8* fBits = nullptr;
-    void* fAllocation = nullptr;   // the block fBits lies in, for free()
+    void* fBlock = nullptr;     // the memory fBits lies in
+    size_t fCapacity = 0;       // its size in bytes
     status_t fStatus = B_NO_INIT;
 };

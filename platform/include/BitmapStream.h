@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "Bitmap.h"
 #include "DataIO.h"
 #include "TranslatorFormats.h"
-
-class BBitmap;
 
 class BBitmapStream : public BPositionIO {
 public:
@@ -29,14 +28,15 @@ public:
     status_t DetachBitmap(BBitmap** bitmap);
 
     // Lets a translator that knows the header it is about to write get the bitmap's rows
-    // directly: writes the header, then returns the bitmap's memory so that decoding needs
-    // no intermediate copy. NULL when the header is refused.
+    // directly: writes the header, then returns the bitmap (still owned by the stream) so
+    // that decoding needs no intermediate copy. Its bits are not cleared: the translator
+    // fills every row. NULL when the header is refused.
     BBitmap* BeginDirectWrite(const TranslatorBitmap& header);
     // Marks the direct write complete (rows filled) or failed.
     void EndDirectWrite(bool complete);
 
 private:
-    status_t AcceptHeader();
+    status_t AcceptHeader(BBitmap::Contents contents);
     ssize_t WriteData(uint64 offset, const uint8* bytes, size_t size);
     ssize_t ReadData(uint64 offset, uint8* bytes, size_t size) const;
     void MarkWritten(uint64 begin, uint64 end);

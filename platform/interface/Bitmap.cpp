@@ -3,11 +3,73 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace {
 
 constexpr uintptr_t kAlignment = 32;
+// Blocks worth keeping: below, malloc is quick; above, memory kept idle would be missed.
+constexpr size_t kMinKept = size_t(1) << 20;
+constexpr size_t kMaxKept = size_t(256) << 20;
+
+// The memory of the last large bitmap deleted, kept for the next one. A slide show replaces
+// one large picture by another of a similar size, and fresh memory costs a page fault for
+// every 4 KB written: a fifth of the time of a JPEG decode.
+class BlockCache {
+public:
+    // A block of at least size bytes (capacity tells how many), zeroed or not.
+    void* Take(size_t size, bool zeroed, size_t& capacity)
+    {
+        void* block = nullptr;
+        {
+            std::lock_guard lock(fLock);
+            // Reused only when it is not much larger than needed, so little lies idle.
+            if (fBlock != nullptr && fCapacity >= size && fCapacity / 2 <= size) {
+                block = fBlock;
+                capacity = fCapacity;
+                fBlock = nullptr;
+            }
+        }
+        if (block != nullptr) {
+            if (zeroed)
+                memset(block, 0, size);
+            return block;
+        }
+        // calloc: a large block comes as fresh zero pages that cost no clearing.
+        capacity = size;
+        return calloc(size, 1);
+    }
+
+    void Give(void* block, size_t capacity)
+    {
+        if (capacity < kMinKept || capacity > kMaxKept) {
+            free(block);
+            return;
+        }
+        void* previous;
+        {
+            std::lock_guard lock(fLock);
+            previous = fBlock;
+            fBlock = block;
+            fCapacity = capacity;
+        }
+        free(previous);
+    }
+
+private:
+    std::mutex fLock;
+    void* fBlock = nullptr;
+    size_t fCapacity = 0;
+};
+
+// Never destroyed, so a bitmap deleted during exit still finds it.
+BlockCache& Cache()
+{
+    static auto* cache = new BlockCache;
+    return *cache;
+}
 
 // Pixels from 0 to a far edge inclusive, or 0 when the edge cannot end a bitmap.
 int64 PixelsUpTo(float edge)
@@ -20,6 +82,11 @@ int64 PixelsUpTo(float edge)
 }   // namespace
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
+    : BBitmap(bounds, space, Contents::Zero)
+{
+}
+
+BBitmap::BBitmap(BRect bounds, color_space space, Contents contents)
     : fBounds(bounds), fSpace(space)
 {
     const int64 bytesPerPixel = int64(bytes_per_pixel(space));
@@ -34,15 +101,13 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
         fStatus = B_NO_MEMORY;
         return;
     }
-    // calloc rather than an aligned allocator: a large block comes as fresh zero pages that
-    // cost no clearing, and a bitmap nobody filled shows black instead of stale heap bytes.
     const size_t length = size_t(bytesPerRow * height);
-    fAllocation = calloc(length + kAlignment, 1);
-    if (fAllocation == nullptr) {
+    fBlock = Cache().Take(length + kAlignment, contents == Contents::Zero, fCapacity);
+    if (fBlock == nullptr) {
         fStatus = B_NO_MEMORY;
         return;
     }
-    const uintptr_t address = reinterpret_cast<uintptr_t>(fAllocation);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(fBlock);
     fBits = reinterpret_cast<uint8*>((address + kAlignment - 1) & ~(kAlignment - 1));
     fBytesPerRow = int32(bytesPerRow);
     fStatus = B_OK;
@@ -50,7 +115,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
 
 BBitmap::~BBitmap()
 {
-    free(fAllocation);
+    if (fBlock != nullptr)
+        Cache().Give(fBlock, fCapacity);
 }
 
 status_t BBitmap::InitCheck() const

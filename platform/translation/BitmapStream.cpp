@@ -85,7 +85,7 @@ ssize_t BBitmapStream::WriteAt(off_t position, const void* buffer, size_t size)
             memcpy(HeaderBytes() + offset, bytes, done);
             fHeaderFilled = std::max(fHeaderFilled, offset + done);
             if (fHeaderFilled == kHeaderSize) {
-                fStatus = AcceptHeader();
+                fStatus = AcceptHeader(BBitmap::Contents::Zero);
                 if (fStatus != B_OK)
                     return fStatus;
             }
@@ -154,7 +154,8 @@ BBitmap* BBitmapStream::BeginDirectWrite(const TranslatorBitmap& header)
         return nullptr;
     fHeader = header;
     fHeaderFilled = kHeaderSize;
-    fStatus = AcceptHeader();
+    // The translator fills every row, so the bits need no clearing first.
+    fStatus = AcceptHeader(BBitmap::Contents::Undefined);
     return fBitmap;
 }
 
@@ -172,7 +173,7 @@ void BBitmapStream::EndDirectWrite(bool complete)
     fStatus = B_ERROR;
 }
 
-status_t BBitmapStream::AcceptHeader()
+status_t BBitmapStream::AcceptHeader(BBitmap::Contents contents)
 {
     const TranslatorBitmap& header = fHeader;
     const BRect& bounds = header.bounds;
@@ -183,7 +184,7 @@ status_t BBitmapStream::AcceptHeader()
         || !pellorin::translation::FitsLimits(width, height) || bytesPerPixel == 0
         || header.rowBytes < width * bytesPerPixel || uint64(header.rowBytes) * height != header.dataSize)
         return B_BAD_VALUE;
-    auto* bitmap = new (std::nothrow) BBitmap(bounds, header.colors);
+    auto* bitmap = new (std::nothrow) BBitmap(bounds, header.colors, contents);
     if (bitmap == nullptr || bitmap->InitCheck() != B_OK) {
         delete bitmap;
         return B_NO_MEMORY;
