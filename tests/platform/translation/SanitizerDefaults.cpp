@@ -3,7 +3,9 @@
 // - libtiff asks malloc for hundreds of gigabytes when a corrupt file says so and fails
 //   cleanly when it gets NULL, which is what malloc answers outside AddressSanitizer;
 // - libxml2 (under librsvg) leaks the value of an SVG's internal entity;
-// - fontconfig, which librsvg loads for SVG text, keeps its caches until exit.
+// - fontconfig, which librsvg loads for SVG text, keeps its caches until exit;
+// - GLib's slice allocator hands memory between threads through caches of its own, which
+//   ThreadSanitizer cannot see synchronised.
 // Settings in ASAN_OPTIONS and LSAN_OPTIONS still take precedence.
 extern "C" const char* __asan_default_options()
 {
@@ -14,4 +16,9 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:xmlParseEntityValue\n"
            "leak:libfontconfig.so\n";
+}
+
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libglib-2.0.so\n";
 }
