@@ -165,6 +165,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    constexpr benchmark::TimeUnit kUnit = benchmark::kMillisecond;
     benchmark::Initialize(&argc, argv);
     if (!MakePictures()) {
         fprintf(stderr, "cannot generate the pictures with ImageMagick's convert\n");
@@ -174,12 +175,11 @@ int main(int argc, char** argv)
         const bool jpeg = std::string(picture.name).ends_with(".jpg");
         const std::string name = picture.name;
         if (jpeg)
-            benchmark::RegisterBenchmark(("Bare/TurboJpeg/" + name).c_str(), BareTurboJpeg, picture)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Bare/TurboJpeg/" + name).c_str(), BareTurboJpeg, picture)->Unit(kUnit);
         else
-            benchmark::RegisterBenchmark(("Bare/Libpng/" + name).c_str(), BareLibpng, picture)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Translate/BFile/" + name).c_str(), TranslateFile, picture)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Translate/BMemoryIO/" + name).c_str(), TranslateMemory, picture)
-            ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Bare/Libpng/" + name).c_str(), BareLibpng, picture)->Unit(kUnit);
+        benchmark::RegisterBenchmark(("Translate/BFile/" + name).c_str(), TranslateFile, picture)->Unit(kUnit);
+        benchmark::RegisterBenchmark(("Translate/BMemoryIO/" + name).c_str(), TranslateMemory, picture)->Unit(kUnit);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

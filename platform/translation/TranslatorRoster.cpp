@@ -1,6 +1,5 @@
 #include "TranslatorRoster.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "BitmapWriter.h"

@@ -89,8 +89,8 @@ std::vector<const PixbufFormat*> Candidates(std::span<const uint8> head)
     const PixbufFormat* named = nullptr;
     if (StartsWith(head, "\x1f\x8b"))
         named = FormatNamed("svg");   // gzip: of the picture formats only SVG comes gzipped
-    else if (StartsWith(head, "#define ")
-        && std::string_view(reinterpret_cast<const char*>(head.data()), head.size()).find("_width") != std::string_view::npos)
+    else if (StartsWith(head, "#define ") && std::string_view(reinterpret_cast<const char*>(head.data()), head.size())
+                                                     .find("_width") != std::string_view::npos)
         named = FormatNamed("xbm");
     if (named != nullptr) {
         found.push_back(named);
@@ -238,10 +238,10 @@ Decoded Outcome(Loaded loaded)
 
 Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
 {
+    bool refused = false;   // outlives the loader that reports to it
     Loader loader(formatName);
     if (loader.Get() == nullptr)
         return Loaded::Unavailable;
-    bool refused = false;
     g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizePrepared), &refused);
     // Fed no more than the stream holds (the reader is bounded), so no loader waits forever.
     bool written = true;

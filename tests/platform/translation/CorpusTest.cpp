@@ -198,12 +198,14 @@ TEST_P(CorpusTest, TranslatesAsExpected)
     if (reference == nullptr) {
         // Without a reference the manifest's size is the truth (when it knows one).
         if (file.width != 0) {
-            EXPECT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)), std::make_pair(file.width, file.height));
+            EXPECT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)),
+                std::make_pair(file.width, file.height));
         }
         return;
     }
     // The reference is upright and on its canvas, as the translators show pictures.
-    ASSERT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)), std::make_pair(reference->width, reference->height));
+    ASSERT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)),
+        std::make_pair(reference->width, reference->height));
     if (!comparable || kPixelFormats.count(file.format) == 0 || kReferenceWrong.count(file.name) != 0)
         return;
     // JPEG decoders may round differently; the lossless formats must agree closely.

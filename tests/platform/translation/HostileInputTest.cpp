@@ -49,7 +49,8 @@ std::vector<PngChunk> ReadChunks(const Bytes& png)
 {
     std::vector<PngChunk> chunks;
     for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32 length = uint32(png[at]) << 24 | uint32(png[at + 1]) << 16 | uint32(png[at + 2]) << 8 | png[at + 3];
+        const uint32 length
+            = uint32(png[at]) << 24 | uint32(png[at + 1]) << 16 | uint32(png[at + 2]) << 8 | png[at + 3];
         PngChunk chunk{std::string(png.begin() + long(at) + 4, png.begin() + long(at) + 8),
             Bytes(png.begin() + long(at) + 8, png.begin() + long(at + 8 + length))};
         chunks.push_back(chunk);

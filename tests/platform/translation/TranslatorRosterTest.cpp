@@ -76,8 +76,9 @@ TEST(TranslatorRoster, IdentifiesByContent)
         uint32 type;
         const char* mime;
     };
-    for (const Expected& expected : {Expected{kJpeg, FourCC("JPEG"), "image/jpeg"},
-             Expected{kPng, FourCC("PNG "), "image/png"}, Expected{"ok-gif-chi-pillow.gif", FourCC("GIF "), "image/gif"}}) {
+    const Expected files[] = {{kJpeg, FourCC("JPEG"), "image/jpeg"}, {kPng, FourCC("PNG "), "image/png"},
+        {"ok-gif-chi-pillow.gif", FourCC("GIF "), "image/gif"}};
+    for (const Expected& expected : files) {
         SCOPED_TRACE(expected.name);
         const std::vector<uint8> bytes = CorpusBytes(expected.name);
         BMemoryIO source(bytes.data(), bytes.size());
