@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DeclaredSize.h"
 #include "Orientation.h"
 #include "PixelRows.h"
 #include "translation/BitmapWriter.h"
@@ -238,6 +239,9 @@ Decoded Outcome(Loaded loaded)
 
 Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
 {
+    if (!DeclaredSizeFits(formatName, source))
+        return Loaded::Refused;
+    source.Rewind();
     bool refused = false;   // outlives the loader that reports to it
     Loader loader(formatName);
     if (loader.Get() == nullptr)

@@ -1,0 +1,161 @@
+#include "DeclaredSize.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "translation/Limits.h"
+#include "translation/StreamReader.h"
+
+namespace pellorin::translation {
+
+namespace {
+
+// The source a byte at a time, as the loaders read their temporary file with stdio.
+class Bytes {
+public:
+    explicit Bytes(StreamReader& source) : fSource(source) {}
+
+    int Get()
+    {
+        if (fNext == fChunk.size()) {
+            fChunk = fSource.Next();
+            fNext = 0;
+            if (fChunk.empty())
+                return EOF;
+        }
+        return fChunk[fNext++];
+    }
+
+private:
+    StreamReader& fSource;
+    std::span<const uint8> fChunk;
+    size_t fNext = 0;
+};
+
+bool IsSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The XPM loader's header search: whitespace-separated words of at most 1023 bytes (as
+// fscanf's "%1023s" cuts them), compared as C strings, until one is "XPM".
+bool SeekXpmWord(Bytes& bytes)
+{
+    std::string word;
+    for (int c = bytes.Get();; c = bytes.Get()) {
+        if (c == EOF || IsSpace(c) || word.size() == 1023) {
+            if (strcmp(word.c_str(), "XPM") == 0)
+                return true;
+            word.clear();
+            if (c == EOF)
+                return false;
+        }
+        if (!IsSpace(c))
+            word.push_back(char(c));
+    }
+}
+
+// The XPM loader's search for a character outside C comments.
+bool SeekOutsideComments(Bytes& bytes, int wanted)
+{
+    for (int c = bytes.Get(); c != EOF; c = bytes.Get()) {
+        if (c == wanted)
+            return true;
+        if (c != '/')
+            continue;
+        c = bytes.Get();
+        if (c == EOF)
+            return false;
+        if (c != '*')
+            continue;
+        // The comment's opening '*' does not count towards its end, as in the loader.
+        int previous = -1;
+        for (c = -1; !(previous == '*' && c == '/');) {
+            previous = c;
+            c = bytes.Get();
+            if (c == EOF)
+                return false;
+        }
+    }
+    return false;
+}
+
+bool XpmFits(StreamReader& source)
+{
+    Bytes bytes(source);
+    if (!SeekXpmWord(bytes) || !SeekOutsideComments(bytes, '{') || !SeekOutsideComments(bytes, '"'))
+        return true;   // no header: the loader fails before it allocates
+    std::string header;
+    for (int c = bytes.Get(); c != '"'; c = bytes.Get()) {
+        if (c == EOF)
+            return true;
+        header.push_back(char(c));
+    }
+    // "width height colours chars-per-pixel": only the size matters here.
+    int width = 0, height = 0;
+    if (sscanf(header.c_str(), "%d %d", &width, &height) != 2 || width <= 0 || height <= 0)
+        return true;   // the loader refuses these itself
+    return FitsLimits(uint64(width), uint64(height));
+}
+
+// The XBM loader's parse: lines of at most 254 bytes, "#define NAME_width N" and
+// "_height N" up to the "static ... NAME_bits[] = {" line that starts the data.
+bool XbmFits(StreamReader& source)
+{
+    constexpr size_t kLine = 255;
+    Bytes bytes(source);
+    uint64 width = 0, height = 0;
+    for (int c = bytes.Get(); c != EOF;) {
+        char line[kLine];
+        size_t length = 0;
+        for (; c != EOF && length < kLine - 1; c = bytes.Get()) {
+            line[length++] = char(c);
+            if (c == '\n') {
+                c = bytes.Get();
+                break;
+            }
+        }
+        line[length] = '\0';
+        if (strlen(line) == kLine - 1)
+            return true;   // the loader gives up on a line this long
+        char name[kLine];
+        int value = 0;
+        if (sscanf(line, "#define %254s %d", name, &value) == 2) {
+            const char* type = strrchr(name, '_');
+            type = type != nullptr ? type + 1 : name;
+            if ((strcmp(type, "width") == 0 || strcmp(type, "height") == 0) && value <= 0)
+                return true;
+            if (strcmp(type, "width") == 0)
+                width = uint64(value);
+            if (strcmp(type, "height") == 0)
+                height = uint64(value);
+            continue;
+        }
+        const bool data = sscanf(line, "static short %254s = {", name) == 1
+            || sscanf(line, "static const unsigned char %254s = {", name) == 1
+            || sscanf(line, "static unsigned char %254s = {", name) == 1
+            || sscanf(line, "static const char %254s = {", name) == 1
+            || sscanf(line, "static char %254s = {", name) == 1;
+        if (!data)
+            continue;
+        const char* type = strrchr(name, '_');
+        if (strcmp(type != nullptr ? type + 1 : name, "bits[]") == 0)
+            return width == 0 || height == 0 || FitsLimits(width, height);
+    }
+    return true;
+}
+
+}   // namespace
+
+bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
+{
+    source.Rewind();
+    if (formatName == "xpm")
+        return XpmFits(source);
+    if (formatName == "xbm")
+        return XbmFits(source);
+    return true;
+}
+
+}   // namespace pellorin::translation

@@ -1,0 +1,49 @@
+#!/bin/sh
+# Fuzzes the translation service: configures build-fuzz with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer), builds translate_fuzzer and runs it for SECONDS (600 unless
+# given), seeded with a copy of the shared picture corpus and the regression inputs. New
+# inputs stay in build-fuzz/corpus; a crash, leak, timeout or memory blow-up leaves its input
+# in build-fuzz/artifacts and fails the run. Prints executions per second and coverage.
+set -eu
+cd "$(dirname "$0")/.."
+SECONDS_TO_RUN=${1:-600}
+BUILD=build-fuzz
+CORPUS=${PELLORIN_CORPUS:-$(cd .. && pwd)/shared/corpus/A}/files
+REGRESSIONS=tests/data/fuzz-regressions
+
+if ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzz: clang++ is missing, so libFuzzer is not available: install clang to fuzz" >&2
+    exit 2
+fi
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLORIN_WITH_FUZZ=ON \
+    "-DPELLORIN_SANITIZE=address;undefined" -DPELLORIN_CORPUS_DIR="$(dirname "$CORPUS")" \
+    -DPELLORIN_WITH_GTK=OFF -DPELLORIN_WITH_BENCH=OFF -DPELLORIN_WITH_E2E=OFF >/dev/null
+cmake --build "$BUILD" -j 8 --target translate_fuzzer
+
+mkdir -p "$BUILD/corpus" "$BUILD/artifacts"
+if [ -d "$CORPUS" ]; then
+    # Plain files only: the corpus holds a directory entry, which is no input.
+    find "$CORPUS" -maxdepth 1 -type f -exec cp -n -t "$BUILD/corpus" {} +
+else
+    echo "fuzz: no corpus at $CORPUS; seeding with the regression inputs only" >&2
+fi
+
+LOG="$BUILD/fuzz.log"
+echo "fuzz: running translate_fuzzer for $SECONDS_TO_RUN s (log: $LOG)"
+status=0
+"$BUILD/tests/translate_fuzzer" -max_total_time="$SECONDS_TO_RUN" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/" \
+    "$BUILD/corpus" "$REGRESSIONS" >"$LOG" 2>&1 || status=$?
+
+# libFuzzer's last status line: "#RUNS DONE cov: N ft: N corp: ... exec/s: N rss: ..."
+summary=$(grep -E '^#[0-9]+' "$LOG" | tail -n 1 || true)
+field() { echo "$summary" | sed -n "s/.* $1: \([0-9]*\).*/\1/p"; }
+echo "fuzz: $(echo "$summary" | sed -n 's/^#\([0-9]*\).*/\1/p') runs, $(field exec/s) exec/s," \
+    "cov: $(field cov), ft: $(field ft), corpus: $(echo "$summary" | sed -n 's/.* corp: \([^ ]*\).*/\1/p')"
+if [ "$status" -ne 0 ]; then
+    echo "fuzz: translate_fuzzer failed (status $status); the end of $LOG:" >&2
+    tail -n 60 "$LOG" >&2
+    exit 1
+fi

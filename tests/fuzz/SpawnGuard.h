@@ -1,0 +1,9 @@
+// Decoding a picture must never start a process (no helper program, no sandboxed loader):
+// a viewer that forks per slide is slow and a hostile file must not reach an exec.
+#pragma once
+
+// Installs a seccomp filter on the whole process: fork, vfork, a clone that makes a
+// process rather than a thread, and execve then end the run with a report and the stack
+// of the call that tried. Starts the sanitizers' symbolizer first, since it is a process.
+// Call once, before any thread starts.
+void ForbidProcessCreation();
