@@ -14,6 +14,28 @@ static constexpr int kUseFolder = 1;
 static constexpr int kDefaultWidth = 800;
 static constexpr int kDefaultHeight = 560;
 
+// GTK gives the chooser its own default size when it maps it, computed from the font and
+// regardless of the screen; with no window manager to constrain it, it can outgrow the
+// screen and hide its buttons. Fit it within the monitor's work area, centred there.
+static void FitToMonitor(GtkWidget* dialog, void*)
+{
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(window), window)
+                                            : nullptr;
+    if (monitor == nullptr)
+        return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int width, height;
+    gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
+    if (width <= area.width && height <= area.height)
+        return;
+    width = width < area.width ? width : area.width * 9 / 10;
+    height = height < area.height ? height : area.height * 9 / 10;
+    gtk_window_resize(GTK_WINDOW(dialog), width, height);
+    gtk_window_move(GTK_WINDOW(dialog), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
 static bool IsDirectory(const char* path)
 {
     struct stat info;
@@ -29,6 +51,7 @@ void FileChooserGtk::Build()
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(fDialog), TRUE);
     gtk_window_set_default_size(GTK_WINDOW(fDialog), kDefaultWidth, kDefaultHeight);
     g_signal_connect(fDialog, "response", G_CALLBACK(Responded), this);
+    g_signal_connect_after(fDialog, "map", G_CALLBACK(FitToMonitor), nullptr);
     // After GtkDialog's own handler, which turns the close button into a response: keep
     // the dialog instead of letting GTK destroy it.
     g_signal_connect(fDialog, "delete-event", G_CALLBACK(CloseRequested), this);
