@@ -10,9 +10,8 @@ viewer=$1
 
 pel_start_viewer "$viewer"
 pel_open_menu 4
-rows=$(pel_menu_rows)
-[[ $(wc -l <<<"$rows") -eq 2 ]] || pel_fail "the Help menu does not show two items: $rows"
-read -r second _ < <(sed -n 2p <<<"$rows")
+pel_wait_for 5 pel_menu_has 2 || pel_fail "the Help menu does not show two items"
+read -r second _ < <(pel_menu_rows | sed -n 2p)
 pel_click $((PEL_MENU_X + 40)) $((second + 5))
 
 about=$(pel_wait_window about 10)
@@ -20,9 +19,9 @@ about=$(pel_wait_window about 10)
 pel_focus "$about"
 xdotool key Return
 pel_wait_for 5 pel_window_gone about || pel_fail "Return did not dismiss the about box"
-kill -0 "$PEL_VIEWER" 2>/dev/null || pel_fail "the viewer ended with the about box"
+! pel_gone "$PEL_VIEWER" || pel_fail "the viewer ended with the about box"
 
 pel_focus "$PEL_WINDOW"
 pel_open_menu 3
-[[ $(pel_menu_rows | wc -l) -eq 9 ]] || pel_fail "the Controls menu does not open after the about box"
+pel_wait_for 5 pel_menu_has 9 || pel_fail "the Controls menu does not open after the about box"
 echo "PASS: about box shown and dismissed"

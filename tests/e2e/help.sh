@@ -25,10 +25,9 @@ xdg-mime default fake-browser.desktop text/html
 
 choose_help() {
     pel_open_menu 4
-    local rows first
-    rows=$(pel_menu_rows)
-    [[ $(wc -l <<<"$rows") -eq 2 ]] || pel_fail "the Help menu does not show two items: $rows"
-    read -r first _ <<<"$rows"
+    pel_wait_for 5 pel_menu_has 2 || pel_fail "the Help menu does not show two items"
+    local first
+    read -r first _ < <(pel_menu_rows)
     pel_click $((PEL_MENU_X + 40)) $((first + 5))
     pel_wait_for 5 pel_menu_closed || pel_fail "the Help menu stayed open"
 }

@@ -2,7 +2,6 @@
 # A folder chosen in the real chooser plays in the order the folder yields its entries: each
 # picture centred on black at its natural size with its name in white at the bottom right;
 # a text file's turn is reported on standard output and leaves the picture before it up.
-# Usage: play.sh VIEWER CORPUS_FILES
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/xvfb.sh"

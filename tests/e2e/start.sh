@@ -16,16 +16,12 @@ hints=$(xprop -id "$PEL_WINDOW" WM_NORMAL_HINTS)
 grep -q "minimum size: 251 by 201" <<<"$hints" || pel_fail "minimum size hint wrong: $hints"
 grep -q "maximum size: 10001 by 10001" <<<"$hints" || pel_fail "maximum size hint wrong: $hints"
 
-rows_shown() {
-    pel_shoot && [[ $(pel_menu_rows | wc -l) -eq $1 ]]
-}
-
 # The item rows of menu N, top to bottom, as enabled (1) or greyed (0): enabled labels
 # are dark, insensitive ones light grey.
 expect_menu() {
     local n=$1 name=$2 expected=$3 states
     pel_open_menu "$n"
-    pel_wait_for 5 rows_shown ${#expected} ||
+    pel_wait_for 5 pel_menu_has ${#expected} ||
         pel_fail "the $name menu does not show ${#expected} items: $(pel_menu_rows | tr '\n' ';')"
     states=$(pel_menu_rows | awk '{ printf "%s", ($3 < 100 ? 1 : ($3 > 120 ? 0 : "?")) }')
     [[ "$states" == "$expected" ]] ||

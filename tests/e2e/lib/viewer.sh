@@ -34,6 +34,7 @@
 #                                    for its menu; PEL_MENU_X is the title's left column
 #   pel_menu_shown, pel_menu_closed  take a screenshot: whether the menu opened last shows
 #   pel_menu_rows                    the item rows of the open menu in $PEL_SHOT, as bands
+#   pel_menu_has N                   take a screenshot: the open menu shows N item rows
 #   pel_gone PID                     the process has ended
 #   pel_window_gone NAME             no visible window is titled NAME
 #   pel_choose_file PATH             in the open chooser, enter the file PATH through the
@@ -241,6 +242,10 @@ pel_gone() {
 
 pel_window_gone() {
     ! xdotool search --onlyvisible --name "^$1\$" >/dev/null
+}
+
+pel_menu_has() {
+    pel_shoot && [[ $(pel_menu_rows | wc -l) -eq $1 ]]
 }
 
 pel_choose_file() {
