@@ -6,7 +6,8 @@
 #   pel_begin                        skip without a display; a temporary folder in PEL_TMP;
 #                                    PEL_SCREEN_W, PEL_SCREEN_H; PEL_WM is "openbox" under
 #                                    the window manager, else ""
-#   pel_fail MESSAGE...              print MESSAGE and exit 1
+#   pel_fail MESSAGE...              print MESSAGE (and the end of the viewer's standard
+#                                    error) and exit 1
 #   pel_start_viewer EXE             start EXE, its standard output in $PEL_OUT, and wait
 #                                    for its window and menu bar: PEL_VIEWER (pid),
 #                                    PEL_WINDOW (id), PEL_X PEL_Y PEL_W PEL_H (client area),
@@ -49,6 +50,10 @@ PEL_SHOT=""
 
 pel_fail() {
     echo "FAIL: $*" >&2
+    if [[ -s "${PEL_TMP:-}/viewer.err" ]]; then
+        echo "The viewer's standard error ends with:" >&2
+        tail -n 20 "$PEL_TMP/viewer.err" >&2
+    fi
     exit 1
 }
 
