@@ -27,7 +27,7 @@ pel_start_viewer "$build/bin/pellorin"
 pel_open_menu 3
 xdotool key Down Down Down Return
 xdotool key ctrl+d
-pel_choose "$show" "Use Folder"
+pel_choose_folder "$show"
 xdotool key ctrl+p
 
 echo "# seconds resident_kB ($(ls "$show" | wc -l) entries, $minutes minutes)"
