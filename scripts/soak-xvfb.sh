@@ -26,8 +26,9 @@ pel_start_viewer "$build/bin/pellorin"
 # Loop Directory: the third item of the Controls menu.
 pel_open_menu 3
 xdotool key Down Down Down Return
+first=$(ls -U "$show" | head -n 1)
 xdotool key ctrl+d
-pel_choose_folder "$show"
+pel_choose_file "$show/$first"
 xdotool key ctrl+p
 
 echo "# seconds resident_kB ($(ls "$show" | wc -l) entries, $minutes minutes)"
