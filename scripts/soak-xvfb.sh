@@ -16,7 +16,8 @@ pel_begin
 show="$PEL_TMP/show"
 mkdir "$show"
 for f in "$here"/../shared/corpus/A/files/ok-*; do
-    [[ -f "$f" ]] && ln -s "$(realpath "$f")" "$show/"
+    # Copies, not links: a chosen link counts as a folder, and entries are files as users have.
+    [[ -f "$f" ]] && cp "$f" "$show/"
 done
 for i in 1 2 3; do
     convert -size 4000x3000 -seed "$i" plasma:fractal -quality 90 "$show/photo-$i.jpg"

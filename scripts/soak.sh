@@ -18,11 +18,11 @@ echo "soak over $(ls "$pictures" | wc -l) pictures, $SLIDES slides"
 
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target pellorin-soak
-build/bench/soak/pellorin-soak "$pictures" --slides "$SLIDES" >/dev/null
+build/bin/pellorin-soak "$pictures" --slides "$SLIDES" >/dev/null
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=address;undefined" \
     -DPELLORIN_WITH_BENCH=ON >/dev/null
 cmake --build build-asan --target pellorin-soak
-ASAN_OPTIONS=detect_leaks=1 build-asan/bench/soak/pellorin-soak "$pictures" --slides "$SLIDES" \
+ASAN_OPTIONS=detect_leaks=1 build-asan/bin/pellorin-soak "$pictures" --slides "$SLIDES" \
     --tolerance 100 >/dev/null
 echo "soak passed: memory flat, no leaks reported"
