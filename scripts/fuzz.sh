@@ -33,17 +33,21 @@ fi
 LOG="$BUILD/fuzz.log"
 echo "fuzz: running translate_fuzzer for $SECONDS_TO_RUN s (log: $LOG)"
 status=0
+# Inputs of at most 64 KiB (seeds are cut to that) run about three times as fast as the
+# default 1 MiB for the same coverage; whole files are replayed by the fuzz.translate.replay test.
 "$BUILD/tests/translate_fuzzer" -max_total_time="$SECONDS_TO_RUN" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/" \
+    -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/" \
     "$BUILD/corpus" "$REGRESSIONS" >"$LOG" 2>&1 || status=$?
 
-# libFuzzer's last status line: "#RUNS DONE cov: N ft: N corp: ... exec/s: N rss: ..."
-summary=$(grep -E '^#[0-9]+' "$LOG" | tail -n 1 || true)
-field() { echo "$summary" | sed -n "s/.* $1: \([0-9]*\).*/\1/p"; }
-echo "fuzz: $(echo "$summary" | sed -n 's/^#\([0-9]*\).*/\1/p') runs, $(field exec/s) exec/s," \
-    "cov: $(field cov), ft: $(field ft), corpus: $(echo "$summary" | sed -n 's/.* corp: \([^ ]*\).*/\1/p')"
+# libFuzzer's last status line, "#RUNS DONE cov: N ft: N corp: N/SIZE lim: N exec/s: N ...",
+# and its final statistics.
+grep -a -E '^#[0-9]+' "$LOG" | tail -n 1 | awk '
+    { for (i = 1; i < NF; i++) value[$i] = $(i + 1); runs = substr($1, 2) }
+    END { printf "fuzz: %s runs, %s exec/s, cov: %s, ft: %s, corpus: %s\n",
+        runs, value["exec/s:"], value["cov:"], value["ft:"], value["corp:"] }'
+grep -a '^stat::' "$LOG" || true
 if [ "$status" -ne 0 ]; then
-    echo "fuzz: translate_fuzzer failed (status $status); the end of $LOG:" >&2
-    tail -n 60 "$LOG" >&2
+    echo "fuzz: translate_fuzzer failed (status $status); the end of $LOG (libjxl's traces left out):" >&2
+    grep -v '^\./lib/jxl/' "$LOG" | tail -n 60 >&2
     exit 1
 fi

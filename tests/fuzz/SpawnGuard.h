@@ -4,6 +4,7 @@
 
 // Installs a seccomp filter on the whole process: fork, vfork, a clone that makes a
 // process rather than a thread, and execve then end the run with a report and the stack
-// of the call that tried. Starts the sanitizers' symbolizer first, since it is a process.
-// Call once, before any thread starts.
+// of the call that tried (posix_spawn blocks signals while it clones, so there the kernel
+// ends the process with SIGSYS and no report). Starts the sanitizers' symbolizer first,
+// since it is a process. Call once, before any thread starts.
 void ForbidProcessCreation();

@@ -1,5 +1,6 @@
 #include "DeclaredSize.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -146,6 +147,43 @@ bool XbmFits(StreamReader& source)
     return true;
 }
 
+uint32 Little32(const uint8* p)
+{
+    return uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16 | uint32(p[3]) << 24;
+}
+
+// Whether the source holds at least count more bytes; reads them.
+bool Holds(StreamReader& source, uint64 count)
+{
+    while (count > 0) {
+        const std::span<const uint8> bytes = source.Next();
+        if (bytes.empty())
+            return false;
+        count -= std::min<uint64>(count, bytes.size());
+    }
+    return true;
+}
+
+// The BMP loader grows its buffer to the info header's size, the palette's size and the
+// pixel data's offset, read as signed numbers, before it checks them: an unknown header,
+// a negative colour count or an offset past the end of the file would be gigabytes.
+bool BmpFits(StreamReader& source)
+{
+    constexpr size_t kFileHeader = 14;
+    constexpr uint32 kInfoSizes[] = {12, 40, 52, 56, 64, 108, 124};
+    uint8 header[kFileHeader + 36];
+    const size_t length = source.Read(header, sizeof(header));
+    if (length < kFileHeader + 12 || header[0] != 'B' || header[1] != 'M')
+        return true;   // the loader reads no further
+    const uint32 infoSize = Little32(header + kFileHeader);
+    if (std::find(std::begin(kInfoSizes), std::end(kInfoSizes), infoSize) == std::end(kInfoSizes))
+        return false;
+    if (infoSize != 12 && length == sizeof(header) && int32(Little32(header + kFileHeader + 32)) < 0)
+        return false;
+    const uint32 dataOffset = Little32(header + 10);
+    return dataOffset <= length || Holds(source, dataOffset - length);
+}
+
 }   // namespace
 
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
@@ -155,6 +193,8 @@ bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
         return XpmFits(source);
     if (formatName == "xbm")
         return XbmFits(source);
+    if (formatName == "bmp")
+        return BmpFits(source);
     return true;
 }
 
