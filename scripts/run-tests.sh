@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds and runs every test suite: the normal build (unit, program and end-to-end tests),
-# then the kits and program suites under AddressSanitizer + UndefinedBehaviorSanitizer and
-# under ThreadSanitizer, each in a build directory of its own.
+# then every suite again under AddressSanitizer + UndefinedBehaviorSanitizer (the end-to-end
+# tests included), the looper and program suites under ThreadSanitizer, each in a build
+# directory of its own, and last a minute of fuzzing the translation service (with clang).
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -22,10 +23,22 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=add
     -DPELLORIN_WITH_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE "e2e-plain"
+if ! ctest --test-dir build-asan -N -L e2e | grep -q 'Total Tests: [1-9]'; then
+    echo "== no end-to-end tests ran under AddressSanitizer: build-asan has no viewer (GTK missing?)" >&2
+    exit 1
+fi
 
 echo "== tests under ThreadSanitizer"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DPELLORIN_SANITIZE=thread \
     -DPELLORIN_WITH_BENCH=OFF -DPELLORIN_WITH_E2E=OFF -DPELLORIN_WITH_GTK=OFF
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L "threads"
+
+echo "== fuzzing the translation service"
+if command -v clang++ >/dev/null 2>&1; then
+    scripts/fuzz.sh 60
+    ctest --test-dir build-fuzz --output-on-failure -L fuzz
+else
+    echo "== fuzzing skipped: clang++ is not installed (libFuzzer comes with clang)"
+fi
 
 echo "== all test suites passed"
