@@ -1,0 +1,52 @@
+#!/bin/sh
+# Makes the benchmarks' pictures and directories in DIR (default build/bench-pictures), with
+# ImageMagick: photo-like JPEGs of 1, 12 and 24 megapixels, baseline and progressive; 12 MP
+# PNGs, RGB and RGBA; a 12 MP WebP; and directories of 1,000 and 100,000 empty entries.
+# What already exists is kept, so a second run costs nothing.
+#
+#   bench/generate-pictures.sh [DIR]
+set -eu
+
+dir=${1:-build/bench-pictures}
+mkdir -p "$dir"
+command -v convert >/dev/null || { echo "generate-pictures.sh: ImageMagick's convert is missing" >&2; exit 1; }
+
+# make NAME FORMAT ARGS...: convert ARGS... into DIR/NAME written as FORMAT (PNG24, JPEG,
+# ...), through a temporary name so that an interrupted run leaves no half picture behind.
+make() {
+    target=$1
+    format=$2
+    shift 2
+    [ -s "$dir/$target" ] && return 0
+    echo "generating $dir/$target" >&2
+    convert "$@" "$format:$dir/part-$target"
+    mv "$dir/part-$target" "$dir/$target"
+}
+
+# A smooth fractal, slightly blurred, with a fine grain as a sensor leaves: the JPEGs come
+# out at about 0.3 bytes per pixel, as camera photographs at quality 90 do. The 12 MP
+# source is kept as the RGB PNG; the others are removed once their JPEGs exist.
+for size in 1mp:1152x864 12mp:4000x3000 24mp:6000x4000; do
+    stem=${size%%:*}
+    source=$stem-source.png
+    [ "$stem" = 12mp ] && source=12mp-rgb.png
+    if [ ! -s "$dir/$stem.jpg" ] || [ ! -s "$dir/$stem-progressive.jpg" ] || [ "$stem" = 12mp ]; then
+        make "$source" PNG24 -size "${size#*:}" -seed 1 plasma:fractal -blur 0x1 -attenuate 0.4 +noise Gaussian
+    fi
+    make "$stem.jpg" JPEG "$dir/$source" -quality 90 -sampling-factor 2x2 -interlace none
+    make "$stem-progressive.jpg" JPEG "$dir/$source" -quality 90 -sampling-factor 2x2 -interlace JPEG
+    [ "$stem" = 12mp ] || rm -f "$dir/$source"
+done
+make 12mp-rgba.png PNG32 "$dir/12mp-rgb.png" \( -size 4000x3000 gradient:white-black \) \
+    -alpha off -compose CopyOpacity -composite
+make 12mp.webp WEBP "$dir/12mp-rgb.png" -quality 90
+
+# Directories of empty entries, named as a camera names its files.
+for count in 1000 100000; do
+    entries="$dir/entries-$count"
+    [ -d "$entries" ] && [ "$(ls -U "$entries" | wc -l)" -eq "$count" ] && continue
+    echo "generating $entries" >&2
+    rm -rf "$entries"
+    mkdir -p "$entries"
+    (cd "$entries" && seq -f "IMG_%06g.JPG" 1 "$count" | xargs touch)
+done

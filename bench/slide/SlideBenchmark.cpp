@@ -1,0 +1,349 @@
+// What the program does per slide, on the headless host, against the bare library decode
+// of the same file. A slide is the real program's Forward or Back in a directory of two
+// links to one picture: open, identify, decode, DetachBitmap, SetBitmap and the update
+// that draws it into a 1920x1080 view's back buffer and presents it. The bare decode is
+// TurboJPEG into a ready buffer (JPEG), libpng's reader into a ready buffer (PNG) or
+// gdk_pixbuf_new_from_file (anything else), from bytes already in memory.
+// Also: a Play of directories of 1,000 and 100,000 entries, one resize of the view with a
+// picture in it, and one idle pulse (in process CPU time).
+//
+//   pellorin-bench-slide [--pictures DIR] [Google Benchmark options]
+// DIR holds what bench/generate-pictures.sh makes (default: the build's bench-pictures).
+#include <benchmark/benchmark.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <Application.h>
+#include <Message.h>
+
+#include <HeadlessHost.h>
+#include <LooperTestAccess.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DisplayWindow.h"
+#include "MessageCodes.h"
+
+namespace fs = std::filesystem;
+namespace headless = pellorin::headless;
+
+namespace {
+
+constexpr uint32 kHandled = FourCC("bDON");
+constexpr uint32 kResize = FourCC("bRSZ");
+// The content area: a 20-pixel menu bar over a 1920x1080 view.
+constexpr float kWidth = 1919;
+constexpr float kHeight = 1099;
+
+const char* const kPictures[] = {"1mp.jpg", "1mp-progressive.jpg", "12mp.jpg", "12mp-progressive.jpg", "24mp.jpg",
+    "24mp-progressive.jpg", "12mp-rgb.png", "12mp-rgba.png", "12mp.webp"};
+const char* const kDirectories[] = {"entries-1000", "entries-100000"};
+
+std::string sPictures = PELLORIN_BENCH_PICTURES;
+
+// The program's window, told to report when it has handled a command and everything that
+// command queued for itself (the update that draws the new picture).
+class BenchWindow : public CDisplayWindow {
+public:
+    BenchWindow() : CDisplayWindow(BRect(0, 0, kWidth, kHeight)) {}
+
+    // Posts what and returns once it and the messages it caused are handled.
+    void Do(uint32 what)
+    {
+        Expect(what);
+        PostMessage(what);
+        Await();
+    }
+
+    // Waits for a command that something else posts (a pulse's MSG_TICK, the panel's
+    // choice): Expect before causing it, then Await.
+    void Expect(uint32 what)
+    {
+        std::lock_guard lock(fLock);
+        fAwaited = what;
+        fHandled = false;
+    }
+
+    // A window that stops answering ends the run instead of hanging it.
+    void Await()
+    {
+        std::unique_lock lock(fLock);
+        if (!fDone.wait_for(lock, std::chrono::seconds(60), [this] { return fHandled; })) {
+            fprintf(stderr, "the window did not handle '%.4s' within a minute\n", reinterpret_cast<char*>(&fAwaited));
+            std::abort();
+        }
+    }
+
+    void MessageReceived(BMessage* message) override
+    {
+        if (message->what == kHandled) {
+            std::lock_guard lock(fLock);
+            fHandled = true;
+            fDone.notify_all();
+            return;
+        }
+        if (message->what == kResize) {
+            fSmaller = !fSmaller;
+            ResizeTo(kWidth - (fSmaller ? 16 : 0), kHeight - (fSmaller ? 16 : 0));
+        } else {
+            CDisplayWindow::MessageReceived(message);
+        }
+        bool awaited;
+        {
+            std::lock_guard lock(fLock);
+            awaited = message->what == fAwaited;
+        }
+        // Queued behind what handling the message posted, so it comes after the update.
+        if (awaited)
+            PostMessage(kHandled);
+    }
+
+private:
+    std::mutex fLock;
+    std::condition_variable fDone;
+    uint32 fAwaited = 0;
+    bool fHandled = false;
+    bool fSmaller = false;
+};
+
+BenchWindow* sWindow = nullptr;
+headless::HeadlessWindow* sHostWindow = nullptr;
+
+// A directory of two hard links (copies where links fail) to the picture.
+std::string ShowOf(const std::string& picture)
+{
+    const fs::path show = fs::path(sPictures) / ("show-" + picture);
+    fs::create_directories(show);
+    for (const char* prefix : {"1-", "2-"}) {
+        const fs::path link = show / (prefix + picture);
+        if (fs::exists(link))
+            continue;
+        std::error_code error;
+        fs::create_hard_link(fs::path(sPictures) / picture, link, error);
+        if (error)
+            fs::copy_file(fs::path(sPictures) / picture, link);
+    }
+    return show.string();
+}
+
+// The show's directory is path: chosen in the open panel, played once and stopped. False
+// when the panel did not come up.
+bool Choose(const std::string& path)
+{
+    sWindow->PostMessage(MSG_CHOOSE_DIRECTORY);
+    for (int wait = 0; !headless::PanelShowing(); wait++) {
+        if (wait == 5000)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sWindow->Expect(MSG_DIRECTORY_CHOSEN);
+    headless::AnswerPanel(path);
+    sWindow->Await();
+    sWindow->Do(MSG_PLAY);
+    sWindow->Do(MSG_STOP);
+    return true;
+}
+
+// Shows the show's first picture; false when nothing was presented.
+bool ShowFirst(benchmark::State& state, const std::string& picture)
+{
+    const int32 presented = sHostWindow->PresentCount();
+    if (!Choose(ShowOf(picture)))
+        state.SkipWithError("the open panel did not show");
+    else
+        sWindow->Do(MSG_FORWARD);
+    if (sHostWindow->PresentCount() == presented) {
+        state.SkipWithError("the picture was not shown");
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8> ReadBytes(const std::string& name)
+{
+    std::ifstream in(fs::path(sPictures) / name, std::ios::binary);
+    return std::vector<uint8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BareJpeg(benchmark::State& state, const std::vector<uint8>& bytes)
+{
+    tjhandle handle = tjInitDecompress();
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0) {
+        state.SkipWithError("not a JPEG");
+        tjDestroy(handle);
+        return;
+    }
+    std::vector<uint8> pixels(size_t(width) * size_t(height) * 4);
+    for (auto _ : state) {
+        if (tjDecompress2(handle, bytes.data(), bytes.size(), pixels.data(), width, width * 4, height, TJPF_BGRX, 0)
+            != 0)
+            state.SkipWithError(tjGetErrorStr2(handle));
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(handle);
+}
+
+void BarePng(benchmark::State& state, const std::vector<uint8>& bytes)
+{
+    std::vector<uint8> pixels;
+    for (auto _ : state) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+            state.SkipWithError(image.message);
+            break;
+        }
+        image.format = PNG_FORMAT_RGBA;
+        state.PauseTiming();
+        pixels.resize(PNG_IMAGE_SIZE(image));
+        state.ResumeTiming();
+        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+void BarePixbuf(benchmark::State& state, const std::string& name)
+{
+    const std::string path = (fs::path(sPictures) / name).string();
+    for (auto _ : state) {
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+        if (pixbuf == nullptr) {
+            state.SkipWithError("gdk-pixbuf cannot read it");
+            break;
+        }
+        benchmark::DoNotOptimize(gdk_pixbuf_read_pixels(pixbuf));
+        g_object_unref(pixbuf);
+    }
+}
+
+void Bare(benchmark::State& state, const std::string& name)
+{
+    if (name.ends_with(".jpg"))
+        BareJpeg(state, ReadBytes(name));
+    else if (name.ends_with(".png"))
+        BarePng(state, ReadBytes(name));
+    else
+        BarePixbuf(state, name);
+}
+
+void Slide(benchmark::State& state, const std::string& name)
+{
+    if (!ShowFirst(state, name))
+        return;
+    // Back and forth between the two entries.
+    bool forward = true;
+    for (auto _ : state) {
+        sWindow->Do(forward ? MSG_FORWARD : MSG_BACK);
+        forward = !forward;
+    }
+}
+
+void Play(benchmark::State& state, const std::string& name)
+{
+    if (!Choose((fs::path(sPictures) / name).string())) {
+        state.SkipWithError("the open panel did not show");
+        return;
+    }
+    for (auto _ : state)
+        sWindow->Do(MSG_PLAY);
+    sWindow->Do(MSG_STOP);
+}
+
+void Resize(benchmark::State& state)
+{
+    if (!ShowFirst(state, "12mp.jpg"))
+        return;
+    for (auto _ : state)
+        sWindow->Do(kResize);
+    if (sWindow->Bounds().Width() != kWidth)
+        sWindow->Do(kResize);
+}
+
+void Pulse(benchmark::State& state)
+{
+    sWindow->Do(MSG_STOP);
+    for (auto _ : state) {
+        sWindow->Expect(MSG_TICK);
+        headless::AdvanceTime(sWindow->PulseRate());
+        sWindow->Await();
+    }
+}
+
+bool Ready()
+{
+    for (const char* name : kPictures) {
+        if (!fs::exists(fs::path(sPictures) / name))
+            return false;
+    }
+    for (const char* name : kDirectories) {
+        if (!fs::is_directory(fs::path(sPictures) / name))
+            return false;
+    }
+    return true;
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i + 1 < argc; i++) {
+        if (strcmp(argv[i], "--pictures") == 0)
+            sPictures = argv[i + 1];
+    }
+    // The show changes the working directory.
+    sPictures = fs::absolute(sPictures).string();
+    if (!Ready()) {
+        fprintf(stderr, "%s lacks the pictures: run bench/generate-pictures.sh %s\n", sPictures.c_str(),
+            sPictures.c_str());
+        return 1;
+    }
+
+    headless::Reset();
+    headless::SetScreenFrame(BRect(0, 0, 2559, 1439));
+    auto* application = new BApplication("application/x-vnd.Zelkor-Pellorin");
+    std::thread loop([application] { application->Run(); });
+    sWindow = new BenchWindow();
+    const int64 windowId = sWindow->LooperId();
+    sWindow->Show();
+    sHostWindow = headless::WaitForWindow("Pellorin");
+    WaitUntilIdle(sWindow);
+
+    constexpr benchmark::TimeUnit kUnit = benchmark::kMillisecond;
+    for (const char* name : kPictures) {
+        benchmark::RegisterBenchmark((std::string("Bare/") + name).c_str(), Bare, std::string(name))
+            ->Unit(kUnit)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("Slide/") + name).c_str(), Slide, std::string(name))
+            ->Unit(kUnit)->UseRealTime();
+    }
+    for (const char* name : kDirectories) {
+        benchmark::RegisterBenchmark((std::string("Play/") + name).c_str(), Play, std::string(name))
+            ->Unit(kUnit)->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("Resize/1920x1080", Resize)->Unit(kUnit)->UseRealTime();
+    benchmark::RegisterBenchmark("Pulse/idle", Pulse)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+    benchmark::RunSpecifiedBenchmarks();
+
+    // The program's diagnostics stay on standard output; the window goes before the
+    // application, as when the program quits.
+    sWindow->PostMessage(B_QUIT_REQUESTED);
+    WaitUntilGone(windowId);
+    application->PostMessage(B_QUIT_REQUESTED);
+    loop.join();
+    delete application;
+    benchmark::Shutdown();
+    return 0;
+}
