@@ -1,9 +1,10 @@
 // A long show on the headless host: plays a directory of real pictures slide after slide
-// at No Delay with the clock driven, and prints the resident memory every `--every` slides,
-// so that a leak or a growing cache shows as a rising curve. Exit status 1 when memory
-// after the warm-up grew by more than the allowed share.
+// at No Delay with the clock driven, and prints the resident memory once per pass over the
+// directory (so every sample is taken with the same picture on the view), so that a leak or
+// a growing cache shows as a rising curve. Exit status 1 when memory after the warm-up grew
+// by more than the allowed share.
 //
-//   pellorin-soak DIRECTORY [--slides N] [--warmup N] [--every N] [--tolerance PERCENT]
+//   pellorin-soak DIRECTORY [--slides N] [--warmup N] [--tolerance PERCENT]
 #include <Application.h>
 #include <Message.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -36,6 +38,18 @@ long ResidentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Entries of the directory: the length of one pass of the looping show.
+long EntryCount(const char* path)
+{
+    long count = 0;
+    if (DIR* dir = opendir(path)) {
+        while (dirent* entry = readdir(dir))
+            count += strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0;
+        closedir(dir);
+    }
+    return count;
+}
+
 long Option(int argc, char** argv, const char* name, long fallback)
 {
     for (int i = 2; i + 1 < argc; i++) {
@@ -50,12 +64,13 @@ long Option(int argc, char** argv, const char* name, long fallback)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s DIRECTORY [--slides N] [--warmup N] [--every N] [--tolerance PERCENT]\n", argv[0]);
+        fprintf(stderr, "usage: %s DIRECTORY [--slides N] [--warmup N] [--tolerance PERCENT]\n", argv[0]);
         return 2;
     }
     const long slides = Option(argc, argv, "--slides", 10000);
     const long warmup = Option(argc, argv, "--warmup", 1000);
-    const long every = Option(argc, argv, "--every", 500);
+    // A pass is the entries plus the empty step after the last one, before the loop.
+    const long every = EntryCount(argv[1]) + 1;
     const long tolerance = Option(argc, argv, "--tolerance", 5);
 
     headless::Reset();
@@ -85,12 +100,12 @@ int main(int argc, char** argv)
             fprintf(stderr, "the window stopped answering at slide %ld\n", slide);
             return 1;
         }
-        if (slide % every == 0 || slide == warmup) {
+        if (slide % every == 0) {
             long resident = ResidentKilobytes();
             fprintf(stderr, "%ld\t%ld\n", slide, resident);
-            if (slide == warmup)
+            if (baseline == 0 && slide >= warmup)
                 baseline = resident;
-            else if (slide > warmup && resident > peak)
+            else if (baseline != 0 && resident > peak)
                 peak = resident;
         }
     }
@@ -102,7 +117,7 @@ int main(int argc, char** argv)
     delete application;
 
     double growth = baseline > 0 ? 100.0 * double(peak - baseline) / double(baseline) : 0;
-    fprintf(stderr, "after %ld slides: %ld kB at slide %ld, peak %ld kB after it (%+.1f %%)\n", slides, baseline,
-        warmup, peak, growth);
+    fprintf(stderr, "after %ld slides: %ld kB after the warm-up of %ld, peak %ld kB after it (%+.1f %%)\n",
+        slides, baseline, warmup, peak, growth);
     return growth > double(tolerance) ? 1 : 0;
 }

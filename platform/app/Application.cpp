@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -78,6 +79,12 @@ BApplication::BApplication(const char* signature)
     be_app = this;
     // Diagnostics are lines: each reaches a pipe or a file as soon as it is printed.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Picture-sized blocks come straight from the system and go back to it when freed, so a
+    // long show keeps the footprint of the pictures it holds, not of every size it met
+    // (glibc's default threshold rises with each large block freed, and the heap then keeps
+    // what it once held).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
 
     // An executable whose identity asks for a single launch runs once per user: a later
     // start brings the running instance's windows forward and ends here, with status 0.
