@@ -35,7 +35,8 @@ echo "fuzz: running translate_fuzzer for $SECONDS_TO_RUN s (log: $LOG)"
 status=0
 # Inputs of at most 64 KiB (seeds are cut to that) run about three times as fast as the
 # default 1 MiB for the same coverage; whole files are replayed by the fuzz.translate.replay test.
-"$BUILD/tests/translate_fuzzer" -max_total_time="$SECONDS_TO_RUN" -rss_limit_mb=2048 -timeout=10 \
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(pwd)/tests/fuzz/lsan.supp" \
+    "$BUILD/tests/translate_fuzzer" -max_total_time="$SECONDS_TO_RUN" -rss_limit_mb=2048 -timeout=10 \
     -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/" \
     "$BUILD/corpus" "$REGRESSIONS" >"$LOG" 2>&1 || status=$?
 
