@@ -18,11 +18,14 @@ echo "soak over $(ls "$pictures" | wc -l) pictures, $SLIDES slides"
 
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target pellorin-soak
-build/bin/pellorin-soak "$pictures" --slides "$SLIDES" >/dev/null
+status=0
+build/bin/pellorin-soak "$pictures" --slides "$SLIDES" >/dev/null || status=1
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=address;undefined" \
     -DPELLORIN_WITH_BENCH=ON >/dev/null
 cmake --build build-asan --target pellorin-soak
+# Under the sanitizer only the leak check counts: its allocator keeps freed memory aside.
 ASAN_OPTIONS=detect_leaks=1 build-asan/bin/pellorin-soak "$pictures" --slides "$SLIDES" \
-    --tolerance 100 >/dev/null
-echo "soak passed: memory flat, no leaks reported"
+    --tolerance 1000 >/dev/null || status=1
+[ $status -eq 0 ] && echo "soak passed: memory flat, no leaks reported" || echo "soak FAILED"
+exit $status
