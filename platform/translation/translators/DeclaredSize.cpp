@@ -1,9 +1,12 @@
 #include "DeclaredSize.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
@@ -147,9 +150,21 @@ bool XbmFits(StreamReader& source)
     return true;
 }
 
+uint32 Little16(const uint8* p)
+{
+    return uint32(p[0]) | uint32(p[1]) << 8;
+}
+
 uint32 Little32(const uint8* p)
 {
-    return uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16 | uint32(p[3]) << 24;
+    return Little16(p) | Little16(p + 2) << 16;
+}
+
+// Reads count bytes at offset; false when the source ends first.
+bool ReadAt(StreamReader& source, uint64 offset, uint8* bytes, size_t count)
+{
+    source.Rewind();
+    return source.Skip(offset) && source.Read(bytes, count) == count;
 }
 
 // Whether the source holds at least count more bytes; reads them.
@@ -184,6 +199,61 @@ bool BmpFits(StreamReader& source)
     return dataOffset <= length || Holds(source, dataOffset - length);
 }
 
+// gdk-pixbuf's ICO loader grows its buffer to the data offset of each directory entry it
+// tries (best score first) and then by the chosen entry's palette, before it has those
+// bytes: an entry or palette past the end of the file is up to 2 GiB for nothing.
+bool IcoFits(StreamReader& source)
+{
+    constexpr uint32 kInfoHeader = 40;
+    uint8 header[6];
+    if (source.Read(header, sizeof(header)) != sizeof(header) || Little16(header) != 0
+        || (Little16(header + 2) != 1 && Little16(header + 2) != 2))
+        return true;   // the loader stops at its first look
+    struct Entry {
+        uint64 score;
+        uint32 width, height, offset;
+    };
+    std::vector<Entry> entries;
+    for (uint32 i = 0, count = Little16(header + 4); i < count; i++) {
+        uint8 bytes[16];
+        if (source.Read(bytes, sizeof(bytes)) != sizeof(bytes))
+            return true;   // the directory never completes
+        const uint32 offset = Little32(bytes + 12);
+        if (offset > uint32(INT32_MAX) - kInfoHeader)
+            break;   // the loader skips this entry without moving on, so all the later ones too
+        const uint32 colours = bytes[2];
+        const uint32 depth = colours == 0 ? 32 : colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+        const uint32 width = bytes[0] != 0 ? bytes[0] : 256, height = bytes[1] != 0 ? bytes[1] : 256;
+        entries.push_back({uint64(width) * height * depth, width, height, offset});
+    }
+    // Best first; of equal scores the later entry first, as the loader's sorted insertion does.
+    std::reverse(entries.begin(), entries.end());
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    for (const Entry& entry : entries) {
+        uint8 info[kInfoHeader];
+        if (!ReadAt(source, entry.offset, info, sizeof(info)))
+            return false;
+        if (Little32(info + 16) != 0)
+            continue;   // compressed (a PNG, which this loader leaves): it tries the next
+        const int32 storedWidth = int32(Little32(info + 4)), storedHeight = int32(Little32(info + 8)) / 2;
+        const int64 width = storedWidth == 0 ? 256 : std::abs(int64(storedWidth));
+        const int64 height = storedHeight == 0 ? 256 : std::abs(int64(storedHeight));
+        if (width != entry.width || height != entry.height)
+            return true;   // refused before the palette
+        // The palette in the loader's int arithmetic; 0 means the most the depth allows.
+        const uint32 depth = Little16(info + 14);
+        int64 palette = int32(Little32(info + 32) * 4);
+        if (palette == 0 && (depth == 1 || depth == 4 || depth == 8))
+            palette = int64(4) << depth;
+        const int64 end = int64(entry.offset) + kInfoHeader + palette;
+        if (end < 0 || end > INT32_MAX)
+            return true;   // refused as a bad palette size
+        uint8 last;
+        return end <= int64(entry.offset) + kInfoHeader || ReadAt(source, uint64(end) - 1, &last, 1);
+    }
+    return true;
+}
+
 }   // namespace
 
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
@@ -195,6 +265,8 @@ bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
         return XbmFits(source);
     if (formatName == "bmp")
         return BmpFits(source);
+    if (formatName == "ico")
+        return IcoFits(source);
     return true;
 }
 

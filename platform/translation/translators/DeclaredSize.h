@@ -1,7 +1,7 @@
 // A look at the header of the formats whose gdk-pixbuf loaders allocate what a header
 // declares before they check it or report a size (XPM and XBM are parsed whole at the end,
-// with no size-prepared signal first; BMP grows its buffer to sizes and offsets taken as
-// they come), so that such a header is refused before any loader allocates for it.
+// with no size-prepared signal first; BMP and ICO grow their buffers to sizes and offsets
+// taken as they come), so that such a header is refused before any loader allocates for it.
 #pragma once
 
 #include <string_view>
