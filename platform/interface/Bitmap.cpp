@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <sys/mman.h>
 
 namespace {
 
@@ -13,10 +14,36 @@ constexpr uintptr_t kAlignment = 32;
 // Blocks worth keeping: below, malloc is quick; above, memory kept idle would be missed.
 constexpr size_t kMinKept = size_t(1) << 20;
 constexpr size_t kMaxKept = size_t(256) << 20;
+// Blocks from this size on are mapped whole, in huge pages where the system has them.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Fresh zeroed memory of at least size bytes; capacity tells how many. Fresh memory costs a
+// page fault for each page first written: with 4 KB pages, a fifth of a JPEG decode's time.
+// Huge pages make that 512 times fewer faults, and a mapping is given back whole when freed.
+void* NewBlock(size_t size, size_t& capacity)
+{
+    if (size < kHugePage) {
+        capacity = size;
+        return calloc(size, 1);
+    }
+    capacity = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    madvise(block, capacity, MADV_HUGEPAGE);   // a hint: without huge pages, plain pages serve
+    return block;
+}
+
+void FreeBlock(void* block, size_t capacity)
+{
+    if (capacity < kHugePage)
+        free(block);
+    else if (block != nullptr)
+        munmap(block, capacity);
+}
 
 // The memory of the last large bitmap deleted, kept for the next one. A slide show replaces
-// one large picture by another of a similar size, and fresh memory costs a page fault for
-// every 4 KB written: a fifth of the time of a JPEG decode.
+// one large picture by another of a similar size, and reused memory costs no page faults.
 class BlockCache {
 public:
     // A block of at least size bytes (capacity tells how many), zeroed or not.
@@ -37,25 +64,25 @@ public:
                 memset(block, 0, size);
             return block;
         }
-        // calloc: a large block comes as fresh zero pages that cost no clearing.
-        capacity = size;
-        return calloc(size, 1);
+        return NewBlock(size, capacity);
     }
 
     void Give(void* block, size_t capacity)
     {
         if (capacity < kMinKept || capacity > kMaxKept) {
-            free(block);
+            FreeBlock(block, capacity);
             return;
         }
         void* previous;
+        size_t previousCapacity;
         {
             std::lock_guard lock(fLock);
             previous = fBlock;
+            previousCapacity = fCapacity;
             fBlock = block;
             fCapacity = capacity;
         }
-        free(previous);
+        FreeBlock(previous, previousCapacity);
     }
 
 private:
