@@ -2,13 +2,15 @@
 
 #if PELLORIN_HAVE_JXL
 
+#include <dlfcn.h>
 #include <jxl/decode.h>
-#include <jxl/decode_cxx.h>
 #include <jxl/thread_parallel_runner.h>
-#include <jxl/thread_parallel_runner_cxx.h>
+#include <jxl/version.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "PixelRows.h"
@@ -19,6 +21,79 @@
 namespace pellorin::translation {
 
 namespace {
+
+#define PELLORIN_STRING(x) PELLORIN_STRING_OF(x)
+#define PELLORIN_STRING_OF(x) #x
+#if JPEGXL_MAJOR_VERSION == 0
+#define PELLORIN_JXL_SONAME(name) name ".so.0." PELLORIN_STRING(JPEGXL_MINOR_VERSION)
+#else
+#define PELLORIN_JXL_SONAME(name) name ".so." PELLORIN_STRING(JPEGXL_MAJOR_VERSION)
+#endif
+
+// libjxl, opened the first time a JPEG XL picture is decoded: linked in, it and its
+// dependencies cost every start of the program about 6 ms of loading and initialising.
+struct Jxl {
+    decltype(&JxlDecoderCreate) decoderCreate;
+    decltype(&JxlDecoderDestroy) decoderDestroy;
+    decltype(&JxlDecoderSetParallelRunner) setParallelRunner;
+    decltype(&JxlDecoderSubscribeEvents) subscribeEvents;
+    decltype(&JxlDecoderSetUnpremultiplyAlpha) setUnpremultiplyAlpha;
+    decltype(&JxlDecoderSetInput) setInput;
+    decltype(&JxlDecoderCloseInput) closeInput;
+    decltype(&JxlDecoderProcessInput) processInput;
+    decltype(&JxlDecoderGetBasicInfo) getBasicInfo;
+    decltype(&JxlDecoderSetPreferredColorProfile) setPreferredColorProfile;
+    decltype(&JxlDecoderSetImageOutCallback) setImageOutCallback;
+    decltype(&JxlThreadParallelRunnerCreate) runnerCreate;
+    decltype(&JxlThreadParallelRunnerDestroy) runnerDestroy;
+    decltype(&JxlThreadParallelRunnerDefaultNumWorkerThreads) defaultWorkers;
+    JxlParallelRunner runner;
+};
+
+template<typename Function> bool Find(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+bool Load(Jxl& jxl)
+{
+    // Never closed: the functions stay valid for the rest of the process.
+    void* decoder = dlopen(PELLORIN_JXL_SONAME("libjxl"), RTLD_NOW | RTLD_LOCAL);
+    void* threads = dlopen(PELLORIN_JXL_SONAME("libjxl_threads"), RTLD_NOW | RTLD_LOCAL);
+    return decoder != nullptr && threads != nullptr && Find(decoder, "JxlDecoderCreate", jxl.decoderCreate)
+        && Find(decoder, "JxlDecoderDestroy", jxl.decoderDestroy)
+        && Find(decoder, "JxlDecoderSetParallelRunner", jxl.setParallelRunner)
+        && Find(decoder, "JxlDecoderSubscribeEvents", jxl.subscribeEvents)
+        && Find(decoder, "JxlDecoderSetUnpremultiplyAlpha", jxl.setUnpremultiplyAlpha)
+        && Find(decoder, "JxlDecoderSetInput", jxl.setInput) && Find(decoder, "JxlDecoderCloseInput", jxl.closeInput)
+        && Find(decoder, "JxlDecoderProcessInput", jxl.processInput)
+        && Find(decoder, "JxlDecoderGetBasicInfo", jxl.getBasicInfo)
+        && Find(decoder, "JxlDecoderSetPreferredColorProfile", jxl.setPreferredColorProfile)
+        && Find(decoder, "JxlDecoderSetImageOutCallback", jxl.setImageOutCallback)
+        && Find(threads, "JxlThreadParallelRunnerCreate", jxl.runnerCreate)
+        && Find(threads, "JxlThreadParallelRunnerDestroy", jxl.runnerDestroy)
+        && Find(threads, "JxlThreadParallelRunnerDefaultNumWorkerThreads", jxl.defaultWorkers)
+        && Find(threads, "JxlThreadParallelRunner", jxl.runner);
+}
+
+// The library's functions, or nullptr when it cannot be opened. Any thread.
+const Jxl* Library()
+{
+    static std::once_flag once;
+    static Jxl jxl;
+    static bool loaded = false;
+    std::call_once(once, [] { loaded = Load(jxl); });
+    return loaded ? &jxl : nullptr;
+}
+
+struct DecoderDeleter {
+    void operator()(JxlDecoder* decoder) const { Library()->decoderDestroy(decoder); }
+};
+
+struct RunnerDeleter {
+    void operator()(void* runner) const { Library()->runnerDestroy(runner); }
+};
 
 struct Output {
     uint8* bits = nullptr;
@@ -35,7 +110,7 @@ void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels
 
 // Asks for sRGB output: libjxl can render pictures stored in its own colour space (XYB) in
 // any space, and picks linear light otherwise. Other pictures keep their own space.
-void PreferSrgb(JxlDecoder* decoder, const JxlBasicInfo& info)
+void PreferSrgb(const Jxl& jxl, JxlDecoder* decoder, const JxlBasicInfo& info)
 {
     JxlColorEncoding srgb{};
     srgb.color_space = info.num_color_channels == 1 ? JXL_COLOR_SPACE_GRAY : JXL_COLOR_SPACE_RGB;
@@ -43,7 +118,7 @@ void PreferSrgb(JxlDecoder* decoder, const JxlBasicInfo& info)
     srgb.primaries = JXL_PRIMARIES_SRGB;
     srgb.transfer_function = JXL_TRANSFER_FUNCTION_SRGB;
     srgb.rendering_intent = JXL_RENDERING_INTENT_PERCEPTUAL;
-    JxlDecoderSetPreferredColorProfile(decoder, &srgb);
+    jxl.setPreferredColorProfile(decoder, &srgb);
 }
 
 // The whole file: libjxl wants its input in one piece or kept across calls.
@@ -68,29 +143,32 @@ bool ReadAll(StreamReader& source, std::unique_ptr<uint8[]>& data, size_t& size)
 
 Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
 {
+    // Without the library another translator may still read the picture.
+    const Jxl* jxl = Library();
+    if (jxl == nullptr)
+        return Decoded::NotMine;
     std::unique_ptr<uint8[]> data;
     size_t size = 0;
     if (!ReadAll(source, data, size))
         return Decoded::Broken;
-    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
-    const JxlThreadParallelRunnerPtr runner
-        = JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl->decoderCreate(nullptr));
+    const std::unique_ptr<void, RunnerDeleter> runner(jxl->runnerCreate(nullptr, jxl->defaultWorkers()));
     if (!decoder || !runner
-        || JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS
-        || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE)
+        || jxl->setParallelRunner(decoder.get(), jxl->runner, runner.get()) != JXL_DEC_SUCCESS
+        || jxl->subscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE)
             != JXL_DEC_SUCCESS
-        || JxlDecoderSetUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS
-        || JxlDecoderSetInput(decoder.get(), data.get(), size) != JXL_DEC_SUCCESS)
+        || jxl->setUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS
+        || jxl->setInput(decoder.get(), data.get(), size) != JXL_DEC_SUCCESS)
         return Decoded::Broken;
-    JxlDecoderCloseInput(decoder.get());
+    jxl->closeInput(decoder.get());
 
     const JxlPixelFormat format = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     JxlBasicInfo info{};
     Output output;
     for (;;) {
-        switch (JxlDecoderProcessInput(decoder.get())) {
+        switch (jxl->processInput(decoder.get())) {
         case JXL_DEC_BASIC_INFO: {
-            if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
+            if (jxl->getBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
                 return Decoded::Broken;
             // Refuse a picture too large before libjxl allocates its buffers for it.
             if (!FitsLimits(info.xsize, info.ysize))
@@ -98,7 +176,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
             break;
         }
         case JXL_DEC_COLOR_ENCODING:
-            PreferSrgb(decoder.get(), info);
+            PreferSrgb(*jxl, decoder.get(), info);
             break;
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
             // libjxl turns the picture upright: sizes are stored ones, before the turn.
@@ -107,7 +185,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
                 info.alpha_bits > 0 ? B_RGBA32 : B_RGB32);
             output.stride = size_t(out.BytesPerRow());
             if (output.bits == nullptr
-                || JxlDecoderSetImageOutCallback(decoder.get(), &format, OnPixels, &output) != JXL_DEC_SUCCESS)
+                || jxl->setImageOutCallback(decoder.get(), &format, OnPixels, &output) != JXL_DEC_SUCCESS)
                 return Decoded::Broken;
             break;
         }
@@ -119,10 +197,15 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
     }
 }
 
+// A bare codestream, or the container's signature box.
 bool IdentifyJxl(std::span<const uint8> head, translator_info& info)
 {
-    const JxlSignature signature = JxlSignatureCheck(head.data(), head.size());
-    if (signature != JXL_SIG_CODESTREAM && signature != JXL_SIG_CONTAINER)
+    static const uint8 kCodestream[] = {0xFF, 0x0A};
+    static const uint8 kContainer[] = {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    auto startsWith = [head](const uint8* bytes, size_t size) {
+        return head.size() >= size && memcmp(head.data(), bytes, size) == 0;
+    };
+    if (!startsWith(kCodestream, sizeof(kCodestream)) && !startsWith(kContainer, sizeof(kContainer)))
         return false;
     info.type = FourCC("JXL ");
     info.quality = 0.8f;
