@@ -21,8 +21,8 @@ namespace {
     abort();
 }
 
-// Reads every byte the bitmap says it has, so a bitmap smaller than its bounds and rows
-// claim is an out-of-bounds read that AddressSanitizer reports.
+// Reads the first and last byte of every row the bitmap says it has, so a bitmap smaller
+// than its bounds and rows claim is an out-of-bounds read that AddressSanitizer reports.
 void CheckBitmap(const BBitmap& bitmap)
 {
     const BRect bounds = bitmap.Bounds();
@@ -33,10 +33,12 @@ void CheckBitmap(const BBitmap& bitmap)
         || rowBytes < width * int64(bytes_per_pixel(bitmap.ColorSpace()))
         || int64(bitmap.BitsLength()) != rowBytes * height)
         Fail("a translation succeeded with an inconsistent bitmap");
-    // Volatile reads are kept by the optimizer, so every byte is really touched.
+    // Volatile reads are kept by the optimizer.
     const auto* bits = static_cast<const volatile uint8*>(bitmap.Bits());
-    for (int64 i = 0; i < bitmap.BitsLength(); i++)
-        (void)bits[i];
+    for (int64 row = 0; row < height; row++) {
+        (void)bits[row * rowBytes];
+        (void)bits[row * rowBytes + rowBytes - 1];
+    }
 }
 
 }   // namespace

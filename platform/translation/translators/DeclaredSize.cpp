@@ -167,14 +167,15 @@ bool ReadAt(StreamReader& source, uint64 offset, uint8* bytes, size_t count)
     return source.Skip(offset) && source.Read(bytes, count) == count;
 }
 
-// Whether the source holds at least count more bytes; reads them.
+// Whether the source holds at least count more bytes; reads exactly those.
 bool Holds(StreamReader& source, uint64 count)
 {
+    uint8 scratch[4096];
     while (count > 0) {
-        const std::span<const uint8> bytes = source.Next();
-        if (bytes.empty())
+        const size_t wanted = size_t(std::min<uint64>(count, sizeof(scratch)));
+        if (source.Read(scratch, wanted) != wanted)
             return false;
-        count -= std::min<uint64>(count, bytes.size());
+        count -= wanted;
     }
     return true;
 }
@@ -254,6 +255,38 @@ bool IcoFits(StreamReader& source)
     return true;
 }
 
+// gdk-pixbuf's WebP loader decodes incrementally and keeps what arrived when the data stop,
+// as a whole picture of the declared size: 65 bytes can come out as 150 megapixels of
+// grey. Like libwebp when it has all the data, this refuses a RIFF or a chunk that runs
+// past the end.
+bool WebpFits(StreamReader& source)
+{
+    uint8 header[12];
+    if (source.Read(header, sizeof(header)) != sizeof(header) || memcmp(header, "RIFF", 4) != 0
+        || memcmp(header + 8, "WEBP", 4) != 0)
+        return true;   // not a WebP file: the loader refuses it
+    uint64 left = Little32(header + 4);   // the RIFF payload after "WEBP"
+    if (left < 4)
+        return false;
+    for (left -= 4; left > 0;) {
+        uint8 chunk[8];
+        if (left < sizeof(chunk) || source.Read(chunk, sizeof(chunk)) != sizeof(chunk))
+            return false;
+        left -= sizeof(chunk);
+        const uint64 size = Little32(chunk + 4);
+        if (size > left || !Holds(source, size))
+            return false;
+        left -= size;
+        // An odd chunk is padded to even, except where the RIFF ends right after it.
+        if ((size & 1) != 0 && left > 0) {
+            if (!Holds(source, 1))
+                return false;
+            left--;
+        }
+    }
+    return true;
+}
+
 }   // namespace
 
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
@@ -267,6 +300,8 @@ bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
         return BmpFits(source);
     if (formatName == "ico")
         return IcoFits(source);
+    if (formatName == "webp")
+        return WebpFits(source);
     return true;
 }
 

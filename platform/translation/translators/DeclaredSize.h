@@ -1,7 +1,8 @@
 // A look at the header of the formats whose gdk-pixbuf loaders allocate what a header
 // declares before they check it or report a size (XPM and XBM are parsed whole at the end,
 // with no size-prepared signal first; BMP and ICO grow their buffers to sizes and offsets
-// taken as they come), so that such a header is refused before any loader allocates for it.
+// taken as they come; WebP shows a picture of the declared size from however few bytes
+// arrive), so that such a header is refused before any loader allocates for it.
 #pragma once
 
 #include <string_view>
@@ -11,8 +12,8 @@ namespace pellorin::translation {
 class StreamReader;
 
 // False when the content, read as that format's loader reads it, declares a picture beyond
-// the limits, or a header, palette or data offset the loader would allocate for and then
-// fail on. True otherwise, also for other formats and for headers the loader rejects
+// the limits, a header, palette or data offset the loader would allocate for and then
+// fail on, or (WebP) more data than the file holds. True otherwise, also for other formats and for headers the loader rejects
 // before it allocates. Reads the source from its start and leaves it anywhere.
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source);
 
