@@ -15,8 +15,6 @@ inline uint8 MultiplyAlpha(uint32 c, uint32 a)
     return uint8((t + (t >> 8)) >> 8);
 }
 
-// Straight B, G, R, A to premultiplied, in place.
-void PremultiplyBgra(uint8* pixels, size_t count);
 // Straight R, G, B, A to premultiplied B, G, R, A. source and target may be the same.
 void RgbaToPremultipliedBgra(const uint8* source, uint8* target, size_t count);
 // R, G, B to B, G, R, 255.

@@ -51,8 +51,8 @@ void OnRead(png_structp png, png_bytep data, size_t length)
         png_error(png, "truncated");
 }
 
-// Asks libpng for B, G, R, A or B, G, R, X bytes whatever the stored format; true when
-// the result has alpha.
+// Asks libpng for R, G, B, A bytes (turned into premultiplied B, G, R, A row by row) or
+// for B, G, R, X bytes, whatever the stored format; true when the result has alpha.
 bool RequestBgra(png_structp png, png_infop info)
 {
     const int colorType = png_get_color_type(png, info);
@@ -68,10 +68,11 @@ bool RequestBgra(png_structp png, png_infop info)
         png_set_scale_16(png);
     if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
         png_set_gray_to_rgb(png);
-    png_set_bgr(png);
     const bool alpha = transparency || (colorType & PNG_COLOR_MASK_ALPHA) != 0;
-    if (!alpha)
+    if (!alpha) {
+        png_set_bgr(png);
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    }
     return alpha;
 }
 
@@ -101,7 +102,7 @@ bool DecodeUnderJump(PngSession& session)
         for (png_uint_32 y = 0; y < height; y++) {
             png_read_row(png, bits + y * stride, nullptr);
             if (alpha)
-                PremultiplyBgra(bits + y * stride, width);
+                RgbaToPremultipliedBgra(bits + y * stride, bits + y * stride, width);
         }
         return true;
     }
@@ -112,7 +113,7 @@ bool DecodeUnderJump(PngSession& session)
         session.rows[y] = bits + y * stride;
     png_read_image(png, session.rows.get());
     for (png_uint_32 y = 0; alpha && y < height; y++)
-        PremultiplyBgra(bits + y * stride, width);
+        RgbaToPremultipliedBgra(bits + y * stride, bits + y * stride, width);
     return true;
 }
 
