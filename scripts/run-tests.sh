@@ -7,6 +7,15 @@ set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
 
+# The end-to-end tests drive real windows through the X server: they run after the others,
+# a few at a time, so that a machine busy compiling or decoding cannot starve their input.
+E2E_JOBS=$(( JOBS < 4 ? JOBS : 4 ))
+run_suites() {   # build dir, environment settings...
+    dir=$1; shift
+    env "$@" ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -LE e2e
+    env "$@" ctest --test-dir "$dir" --output-on-failure -j "$E2E_JOBS" -L e2e
+}
+
 configure_and_build() {   # dir, extra cmake flags...
     dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
@@ -16,13 +25,12 @@ configure_and_build() {   # dir, extra cmake flags...
 echo "== build"
 configure_and_build build
 echo "== tests"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+run_suites build
 
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=address;undefined" \
     -DPELLORIN_WITH_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE "e2e-plain"
+run_suites build-asan ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 if ! ctest --test-dir build-asan -N -L e2e | grep -q 'Total Tests: [1-9]'; then
     echo "== no end-to-end tests ran under AddressSanitizer: build-asan has no viewer (GTK missing?)" >&2
     exit 1

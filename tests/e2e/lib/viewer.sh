@@ -282,10 +282,16 @@ pel_enter_path() {
     [[ -n "$PEL_CHOOSER" ]] || pel_fail "the open chooser did not appear"
     pel_focus "$PEL_CHOOSER"
     printf %s "$1" | xclip -quiet -loops 1 -selection clipboard >/dev/null 2>&1 &
-    local clip=$!
+    local clip=$! tries=3
     pel_track "$clip"
-    xdotool key ctrl+l ctrl+v
-    pel_wait_for 5 pel_gone "$clip" || pel_fail "the chooser never pasted the path"
+    # On a busy machine the keys can come before the chooser takes the focus; xclip still
+    # serving the path tells that nothing was pasted, so the keys are sent again.
+    while :; do
+        xdotool key ctrl+l ctrl+v
+        pel_wait_for 5 pel_gone "$clip" && break
+        ((--tries > 0)) || pel_fail "the chooser never pasted the path"
+        pel_focus "$PEL_CHOOSER"
+    done
     xdotool key Return
 }
 
