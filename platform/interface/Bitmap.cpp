@@ -42,8 +42,27 @@ void FreeBlock(void* block, size_t capacity)
         munmap(block, capacity);
 }
 
+// A mapped block made to hold size bytes (size >= kHugePage): its tail given back, or the
+// mapping grown (moved if need be), so the pages it already has are used again. nullptr
+// when it cannot grow; the block is then unchanged.
+void* ResizeMapped(void* block, size_t& capacity, size_t size)
+{
+    const size_t wanted = (size + kHugePage - 1) & ~(kHugePage - 1);
+    if (wanted < capacity) {
+        munmap(static_cast<char*>(block) + wanted, capacity - wanted);
+    } else if (wanted > capacity) {
+        block = mremap(block, capacity, wanted, MREMAP_MAYMOVE);
+        if (block == MAP_FAILED)
+            return nullptr;
+        madvise(block, wanted, MADV_HUGEPAGE);
+    }
+    capacity = wanted;
+    return block;
+}
+
 // The memory of the last large bitmap deleted, kept for the next one. A slide show replaces
-// one large picture by another of a similar size, and reused memory costs no page faults.
+// one large picture by another, and reused memory costs no page faults; a mapped block is
+// cut or grown to the new size, so pictures of other sizes reuse it too.
 class BlockCache {
 public:
     // A block of at least size bytes (capacity tells how many), zeroed or not.
@@ -52,19 +71,28 @@ public:
         void* block = nullptr;
         {
             std::lock_guard lock(fLock);
-            // Reused only when it is not much larger than needed, so little lies idle.
-            if (fBlock != nullptr && fCapacity >= size && fCapacity / 2 <= size) {
+            // A block from malloc is reused only when it is not much larger than needed,
+            // so little lies idle.
+            const bool mapped = size >= kHugePage && fCapacity >= kHugePage;
+            if (fBlock != nullptr && (mapped || (fCapacity >= size && fCapacity / 2 <= size))) {
                 block = fBlock;
                 capacity = fCapacity;
                 fBlock = nullptr;
             }
         }
-        if (block != nullptr) {
-            if (zeroed)
-                memset(block, 0, size);
-            return block;
+        if (block != nullptr && capacity >= kHugePage) {
+            if (void* resized = ResizeMapped(block, capacity, size)) {
+                block = resized;
+            } else {
+                FreeBlock(block, capacity);
+                block = nullptr;
+            }
         }
-        return NewBlock(size, capacity);
+        if (block == nullptr)
+            return NewBlock(size, capacity);
+        if (zeroed)
+            memset(block, 0, size);
+        return block;
     }
 
     void Give(void* block, size_t capacity)
