@@ -90,10 +90,14 @@ bool XpmFits(StreamReader& source)
     Bytes bytes(source);
     if (!SeekXpmWord(bytes) || !SeekOutsideComments(bytes, '{') || !SeekOutsideComments(bytes, '"'))
         return true;   // no header: the loader fails before it allocates
+    // The loader reads the string whole; one this long is nothing a program wrote.
+    constexpr size_t kLongestHeader = 64 * 1024;
     std::string header;
     for (int c = bytes.Get(); c != '"'; c = bytes.Get()) {
         if (c == EOF)
             return true;
+        if (header.size() == kLongestHeader)
+            return false;
         header.push_back(char(c));
     }
     // "width height colours chars-per-pixel": only the size matters here.
@@ -265,7 +269,7 @@ bool WebpFits(StreamReader& source)
     if (source.Read(header, sizeof(header)) != sizeof(header) || memcmp(header, "RIFF", 4) != 0
         || memcmp(header + 8, "WEBP", 4) != 0)
         return true;   // not a WebP file: the loader refuses it
-    uint64 left = Little32(header + 4);   // the RIFF payload after "WEBP"
+    uint64 left = Little32(header + 4);   // the bytes after the size, "WEBP" first
     if (left < 4)
         return false;
     for (left -= 4; left > 0;) {
