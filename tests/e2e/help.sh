@@ -7,7 +7,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/xvfb.sh"
 source "$here/lib/viewer.sh"
 pel_begin
-viewer=$(realpath "$1")
+# The viewer as given (an installed launcher is a link); its help lies beside the executable.
+viewer=$1
 
 marker="$PEL_TMP/launched"
 handler="$PEL_TMP/fake-browser"
@@ -36,7 +37,7 @@ pel_start_viewer "$viewer"
 choose_help
 pel_wait_for 10 test -s "$marker" || pel_fail "no handler was launched for Help.html"
 # GIO hands a local file to the handler as a path or as a file URI.
-expected="$(dirname "$viewer")/Help.html"
+expected="$(dirname "$(realpath "$viewer")")/Help.html"
 launched=$(cat "$marker")
 [[ "${launched#file://}" == "$expected" ]] || pel_fail "the handler got '$launched', not '$expected'"
 ! grep -q "Error finding help file" "$PEL_OUT" || pel_fail "a diagnostic for a help file that exists"
