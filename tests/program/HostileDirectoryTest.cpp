@@ -3,7 +3,6 @@
 // the fixture's watchdog).
 #include "ProgramFixture.h"
 
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -53,19 +52,6 @@ std::string TruncatedJpeg()
         }
     }
     return {};
-}
-
-std::vector<std::string> DirectoryOrder(const std::string& path)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(path.c_str());
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
 }
 
 }   // namespace

@@ -2,7 +2,6 @@
 // pixels on screen, the beeps and what the program prints.
 #include "ProgramFixture.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,20 +14,6 @@ namespace headless = pellorin::headless;
 namespace {
 
 const uint32 kBlack = 0x000000;
-
-// The entries of a directory in the order the file system yields them.
-std::vector<std::string> DirectoryOrder(const std::string& path)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(path.c_str());
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 BMessage PeriodMessage(int32 seconds)
 {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <dirent.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -104,6 +105,19 @@ std::string TempDirectory::AddDirectory(const std::string& name)
     std::string path = fPath + "/" + name;
     std::filesystem::create_directory(path);
     return path;
+}
+
+std::vector<std::string> DirectoryOrder(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    return names;
 }
 
 void ProgramTest::SetUp()

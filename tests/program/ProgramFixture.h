@@ -56,6 +56,9 @@ private:
     std::string fPath;
 };
 
+// The entries of a directory in the order the file system yields them.
+std::vector<std::string> DirectoryOrder(const std::string& path);
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
