@@ -14,7 +14,7 @@ pictures="$build/bench-pictures"
 results="$build/bench-slide.json"
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j "$(nproc)" --target pellorin-bench-slide
+cmake --build "$build" -j "$(nproc)" --target pellorin-bench-slide pellorin-bench-translation
 "$root/bench/generate-pictures.sh" "$pictures"
 
 echo "== One slide's work against the bare decode ($(date -u +%F), $(nproc) cores, $repetitions interleaved repetitions)"
@@ -22,6 +22,7 @@ echo "== One slide's work against the bare decode ($(date -u +%F), $(nproc) core
     --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_out="$results" --benchmark_out_format=json \
     >"$build/bench-slide.txt"
+echo "(every run: $build/bench-slide.txt and $results)"
 
 # Medians of the interleaved repetitions, and the ratios against their targets.
 python3 - "$results" <<'EOF'
@@ -63,3 +64,8 @@ if pulse is not None:
     print("%-36s %8.1f us CPU each: %.4f %% of one core at 2 pulses/s, target <= 0.2 %% %s"
           % ("Pulse/idle", pulse * 1000, share, verdict(share <= 0.2)))
 EOF
+
+echo "== The translation kit's decode against the bare decoders (bench/translation)"
+"$build/bin/pellorin-bench-translation" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true >"$build/bench-translation.txt"
+grep "x the bare decode" "$build/bench-translation.txt"
