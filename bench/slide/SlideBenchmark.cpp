@@ -243,12 +243,15 @@ void Slide(benchmark::State& state, const std::string& name)
 {
     if (!ShowFirst(state, name))
         return;
-    // Back and forth between the two entries.
+    // Back and forth between the two entries; every slide must reach the screen.
+    const int32 presented = sHostWindow->PresentCount();
     bool forward = true;
     for (auto _ : state) {
         sWindow->Do(forward ? MSG_FORWARD : MSG_BACK);
         forward = !forward;
     }
+    if (sHostWindow->PresentCount() - presented < int32(state.iterations()))
+        state.SkipWithError("a slide was not shown");
 }
 
 void Play(benchmark::State& state, const std::string& name)
