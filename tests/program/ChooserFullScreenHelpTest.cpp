@@ -205,7 +205,18 @@ TEST_F(HelpTest, LooksOnlyBesideTheExecutable)
     }
 }
 
-TEST_F(HelpTest, AboutBlocksTheShowUntilOK)
+// Not a HelpTest: that fixture removes the help page beside the executable, which the help
+// test, running at the same time in another process, relies on.
+class AboutTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        OpenWindow();
+    }
+};
+
+TEST_F(AboutTest, AboutBlocksTheShowUntilOK)
 {
     TempDirectory directory;
     directory.AddPicture("a.png", 10, 10, 0xff0000);
