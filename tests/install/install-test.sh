@@ -4,18 +4,10 @@
 #   install-test.sh BUILD_DIR
 set -u
 build=$1
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/pellorin-install.XXXXXX")
-# cmake --install rewrites the build's manifest: keep the one of a real install for make uninstall.
-manifest="$build/install_manifest.txt"
-[[ -f "$manifest" ]] && cp "$manifest" "$prefix.manifest"
-restore() {
-    if [[ -f "$prefix.manifest" ]]; then mv "$prefix.manifest" "$manifest"; else rm -f "$manifest"; fi
-    rm -rf "$prefix"
-}
-trap restore EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+source "$(dirname "${BASH_SOURCE[0]}")/install-prefix.sh"
+pel_install_prefix "$build"
+prefix=$PREFIX
 
 for f in lib/pellorin/pellorin lib/pellorin/Help.html lib/pellorin/Samples/01-hills.jpg \
     share/applications/pellorin.desktop share/icons/hicolor/16x16/apps/pellorin.png \
