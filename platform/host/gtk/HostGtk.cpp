@@ -7,6 +7,7 @@
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 #include <unistd.h>
 
@@ -42,6 +43,9 @@ HostGtk::HostGtk()
                         "(construct the BApplication before any other thread runs)\n");
         abort();
     }
+    // Pango initialises fontconfig on a thread of its own when the first font map is made,
+    // and the first text measured waits for it: made now, it runs while GTK starts.
+    pango_cairo_font_map_get_default();
     if (g_get_prgname() == nullptr)
         g_set_prgname(program_invocation_short_name);
     gdk_set_allowed_backends("x11");
