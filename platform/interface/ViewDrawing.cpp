@@ -1,18 +1,54 @@
 // BView's drawing calls. They draw into the back buffer through the context the window
-// sets up for Draw (translated to the view, clipped to the update area).
+// sets up for Draw (translated to the view, clipped to the update area), each first telling
+// the window the device pixels it may change, so the view colour is filled there first.
 #include "View.h"
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "Bitmap.h"
 #include "TextContext.h"
 #include "ViewImpl.h"
+#include "WindowImpl.h"
 
 namespace {
 
 void SetSource(cairo_t* cr, rgb_color color)
 {
     cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+}
+
+// A box in the view's coordinates in device pixels. The window only ever translates a
+// view's context, so the corners bound it.
+DeviceBox ToDevice(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return DeviceBox{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
+// The device pixels text drawn at origin inks: the same call recorded, not rasterised,
+// measured, and widened for glyph positions the target may round differently and for
+// subpixel filtering.
+DeviceBox TextInk(cairo_t* cr, TextContext& context, const char* text, float size, BPoint origin)
+{
+    constexpr double kMargin = 2;
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* measure = cairo_create(recording);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(measure, &matrix);
+    context.Draw(measure, text, size, origin);
+    cairo_destroy(measure);
+    DeviceBox box = DeviceBox::Everything();
+    if (cairo_surface_status(recording) == CAIRO_STATUS_SUCCESS) {
+        double x, y, width, height;
+        cairo_recording_surface_ink_extents(recording, &x, &y, &width, &height);
+        box = DeviceBox{x - kMargin, y - kMargin, x + width + kMargin, y + height + kMargin};
+    }
+    cairo_surface_destroy(recording);
+    return box;
 }
 
 }   // namespace
@@ -41,6 +77,7 @@ void BView::DrawString(const char* text, escapement_delta*)
     TextContext& context = TextContext::ForThisThread();
     float width;
     if (cairo_t* cr = fImpl->cr) {
+        fImpl->window->fImpl->BeforeDrawing(TextInk(cr, context, text, fImpl->font.Size(), fImpl->pen), false);
         cairo_save(cr);
         SetSource(cr, fImpl->highColor);
         width = context.Draw(cr, text, fImpl->font.Size(), fImpl->pen);
@@ -74,11 +111,15 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
         return;   // no other layout reaches the screen
     }
     BRect bounds = bitmap->Bounds();
+    int width = int(bounds.Width()) + 1;
+    int height = int(bounds.Height()) + 1;
     // The bitmap's own memory, not a copy: drawing a picture costs only the part that
     // lies in the clip.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap->Bits()),
-        format, int(bounds.Width()) + 1, int(bounds.Height()) + 1, bitmap->BytesPerRow());
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(bitmap->Bits()), format, width, height, bitmap->BytesPerRow());
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        DeviceBox box = ToDevice(cr, where.x, where.y, double(where.x) + width, double(where.y) + height);
+        fImpl->window->fImpl->BeforeDrawing(box, format == CAIRO_FORMAT_RGB24);
         cairo_save(cr);
         // The origin goes through unrounded; the nearest filter puts every picture pixel
         // on one whole pixel, unsmoothed.
@@ -100,6 +141,8 @@ void BView::FillRect(BRect rect)
     cairo_t* cr = fImpl->cr;
     if (cr == nullptr || !rect.IsValid())
         return;
+    fImpl->window->fImpl->BeforeDrawing(
+        ToDevice(cr, rect.left, rect.top, rect.right + 1.0, rect.bottom + 1.0), false);
     cairo_save(cr);
     SetSource(cr, fImpl->highColor);
     // A rectangle covers its right and bottom pixels too.
@@ -113,6 +156,9 @@ void BView::StrokeRect(BRect rect)
     cairo_t* cr = fImpl->cr;
     if (cr == nullptr || !rect.IsValid())
         return;
+    // The outline, widened by its line width on every side.
+    fImpl->window->fImpl->BeforeDrawing(
+        ToDevice(cr, rect.left - 1.0, rect.top - 1.0, rect.right + 2.0, rect.bottom + 2.0), false);
     cairo_save(cr);
     SetSource(cr, fImpl->highColor);
     cairo_set_line_width(cr, 1);

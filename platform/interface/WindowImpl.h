@@ -11,12 +11,25 @@
 #include <string>
 #include <vector>
 
+#include "GraphicsDefs.h"
 #include "Host.h"
 #include "MenuStateExchange.h"
 #include "Window.h"
 #include "WindowHostClient.h"
 
 class BMenuItem;
+
+struct RegionDeleter {
+    void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+};
+using Region = std::unique_ptr<cairo_region_t, RegionDeleter>;
+
+// An area in back-buffer pixels (device space) with edges not yet rounded.
+struct DeviceBox {
+    double x0, y0, x1, y1;
+    // What a drawing call may change when nothing better is known: all of its clip.
+    static DeviceBox Everything();
+};
 
 // The window whose thread is the calling thread, or NULL (the application's thread, or a
 // thread of the program's own).
@@ -34,12 +47,23 @@ struct BWindow::Impl {
     BRect ClampedSize(BRect newFrame) const;
 
     // Drawing. Invalidate takes window coordinates and marks every pixel the rectangle
-    // touches; Update repaints what is marked and presents it.
+    // touches; Update repaints what is marked and presents what it changed.
     void Invalidate(BRect area);
     void Update();
     // Repaints the children of view (and below) that draw, where they meet region.
-    void DrawTree(BView* view, cairo_t* cr, const cairo_region_t* region, int32 width, int32 height);
+    void DrawTree(BView* view, const cairo_region_t* region);
     void ResizeBackBuffer(int32 width, int32 height);
+    // Called by a drawing call of the view whose Draw runs, before it draws: box is what
+    // the call may change; with opaque, it overwrites every whole pixel inside box. Fills
+    // what the view colour still owes there.
+    void BeforeDrawing(DeviceBox box, bool opaque);
+    // Fills area (within the drawing view's clip) with the colour its Draw started with;
+    // the pixels then belong to that view's plain area alone.
+    void FillViewColour(const cairo_region_t* area);
+    // The view's plain area, made empty when it has none yet.
+    cairo_region_t* PlainArea(const BView* view);
+    // Drops every plain area; for any change after which they could be wrong.
+    void ForgetPlainAreas();
 
     // Menus: items are numbered by a walk of the key menu bar's tree, so an id never
     // holds a pointer that could outlive its item.
@@ -79,6 +103,29 @@ struct BWindow::Impl {
     cairo_surface_t* backBuffer = nullptr;   // RGB24, (Width() + 1) x (Height() + 1)
     cairo_region_t* dirty = nullptr;         // window pixels to repaint
     bool updatePending = false;              // a kMsgUpdate is queued
+
+    // Per view, the back-buffer pixels (window coordinates) that it filled with its view
+    // colour, that nothing drew over since and that the desktop shows: updates leave them
+    // as they are. Views that never filled have none.
+    struct PlainPixels {
+        const BView* view;
+        Region pixels;
+    };
+    std::vector<PlainPixels> plainAreas;
+
+    // The update being drawn. Fills wait until a drawing call reaches them or the view's
+    // Draw returns, so what an opaque picture covers is never filled first.
+    struct UpdatePass {
+        cairo_t* cr;
+        Region painted;   // filled or drawn: what is presented
+        Region skipped;   // plain already: left as the desktop shows them
+        // The view whose Draw runs, its clip, the fill it still owes and its colour.
+        BView* view = nullptr;
+        Region clip;
+        Region pending;
+        rgb_color colour = {};
+    };
+    UpdatePass* pass = nullptr;   // NULL between updates
 
     MenuStateExchange menuExchange;
     WindowHostClient client;

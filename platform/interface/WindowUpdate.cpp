@@ -1,9 +1,12 @@
 // BWindow's updates: the marked region of the back buffer is repainted view by view (view
-// colour, then Draw) and only that area goes to the desktop.
+// colour, then Draw) and only what changed goes to the desktop. A fill is skipped where the
+// back buffer still holds the view colour from an earlier one, and waits until a drawing
+// call reaches it, so what an opaque picture covers is never filled first.
 #include "Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ViewImpl.h"
 #include "WindowImpl.h"
@@ -13,63 +16,166 @@ namespace {
 // Above this many rectangles one bounding box is cheaper to present than the pieces.
 constexpr int kMaxPresentedPieces = 8;
 
-// The whole pixels a rectangle touches, cut to the buffer; empty when none.
-cairo_rectangle_int_t PixelCover(BRect area, int32 width, int32 height)
+// The whole pixels of a device box: those it touches (outward) or covers wholly (inward),
+// cut to the buffer. A box with NaN edges touches everything and covers nothing.
+cairo_rectangle_int_t BoxPixels(DeviceBox box, bool outward, int32 width, int32 height)
 {
-    // Clamped as doubles first: a huge or negative float must not overflow an int.
+    if (std::isnan(box.x0) || std::isnan(box.y0) || std::isnan(box.x1) || std::isnan(box.y1))
+        box = outward ? DeviceBox::Everything() : DeviceBox{0, 0, 0, 0};
+    // Clamped as doubles first: a huge or negative value must not overflow an int.
     auto cut = [](double value, int32 limit) { return int32(std::clamp(value, 0.0, double(limit))); };
-    int32 x0 = cut(std::floor(area.left), width);
-    int32 y0 = cut(std::floor(area.top), height);
-    int32 x1 = cut(std::ceil(area.right) + 1, width);
-    int32 y1 = cut(std::ceil(area.bottom) + 1, height);
+    auto low = [outward](double v) { return outward ? std::floor(v) : std::ceil(v); };
+    auto high = [outward](double v) { return outward ? std::ceil(v) : std::floor(v); };
+    int32 x0 = cut(low(box.x0), width);
+    int32 y0 = cut(low(box.y0), height);
+    int32 x1 = cut(high(box.x1), width);
+    int32 y1 = cut(high(box.y1), height);
     return cairo_rectangle_int_t{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
-void SetSource(cairo_t* cr, rgb_color color)
+// The whole pixels a rectangle in window coordinates touches, its right and bottom ones
+// included, cut to the buffer; empty when none.
+cairo_rectangle_int_t PixelCover(BRect area, int32 width, int32 height)
 {
-    cairo_set_source_rgb(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
+    return BoxPixels(DeviceBox{area.left, area.top, area.right + 1.0, area.bottom + 1.0}, true, width, height);
+}
+
+bool SameColour(rgb_color a, rgb_color b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+Region Copy(const cairo_region_t* region)
+{
+    return Region(cairo_region_copy(region));
 }
 
 }   // namespace
 
-void BWindow::Impl::DrawTree(BView* view, cairo_t* cr, const cairo_region_t* region, int32 width, int32 height)
+cairo_region_t* BWindow::Impl::PlainArea(const BView* view)
 {
+    for (PlainPixels& area : plainAreas) {
+        if (area.view == view)
+            return area.pixels.get();
+    }
+    plainAreas.push_back({view, Region(cairo_region_create())});
+    return plainAreas.back().pixels.get();
+}
+
+void BWindow::Impl::FillViewColour(const cairo_region_t* area)
+{
+    UpdatePass& current = *pass;
+    int count = cairo_region_num_rectangles(area);
+    if (count == 0)
+        return;
+    cairo_t* cr = current.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (int i = 0; i < count; i++) {
+        cairo_rectangle_int_t piece;
+        cairo_region_get_rectangle(area, i, &piece);
+        cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, current.colour.red / 255.0, current.colour.green / 255.0, current.colour.blue / 255.0);
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    for (PlainPixels& plain : plainAreas)
+        cairo_region_subtract(plain.pixels.get(), area);
+    // A Draw that changed its own colour leaves pixels of the old one.
+    if (SameColour(current.view->fImpl->viewColor, current.colour))
+        cairo_region_union(PlainArea(current.view), area);
+    cairo_region_union(current.painted.get(), area);
+}
+
+DeviceBox DeviceBox::Everything()
+{
+    double inf = std::numeric_limits<double>::infinity();
+    return DeviceBox{-inf, -inf, inf, inf};
+}
+
+void BWindow::Impl::DrawTree(BView* view, const cairo_region_t* region)
+{
+    cairo_t* cr = pass->cr;
+    int32 width = cairo_image_surface_get_width(backBuffer);
+    int32 height = cairo_image_surface_get_height(backBuffer);
     for (int32 i = 0; i < view->CountChildren(); i++) {
         BView* child = view->ChildAt(i);
         if ((child->Flags() & B_WILL_DRAW) != 0) {
             BView::Impl* impl = child->fImpl.get();
             BRect visible = impl->VisibleInWindow();
             cairo_rectangle_int_t cover = PixelCover(visible, width, height);
-            cairo_region_t* part = cairo_region_create_rectangle(&cover);
-            cairo_region_intersect(part, region);
-            if (visible.IsValid() && !cairo_region_is_empty(part)) {
+            Region part(cairo_region_create_rectangle(&cover));
+            cairo_region_intersect(part.get(), region);
+            if (visible.IsValid() && !cairo_region_is_empty(part.get())) {
                 cairo_save(cr);
-                for (int r = 0; r < cairo_region_num_rectangles(part); r++) {
+                for (int r = 0; r < cairo_region_num_rectangles(part.get()); r++) {
                     cairo_rectangle_int_t piece;
-                    cairo_region_get_rectangle(part, r, &piece);
+                    cairo_region_get_rectangle(part.get(), r, &piece);
                     cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
                 }
                 cairo_clip(cr);
-                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-                SetSource(cr, impl->viewColor);
-                cairo_paint(cr);
-                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+                // What still holds this view's colour is neither filled nor presented.
+                pass->pending = Copy(part.get());
+                cairo_region_t* plain = PlainArea(child);
+                cairo_region_subtract(pass->pending.get(), plain);
+                Region unchanged = Copy(part.get());
+                cairo_region_intersect(unchanged.get(), plain);
+                cairo_region_union(pass->skipped.get(), unchanged.get());
+                pass->view = child;
+                pass->colour = impl->viewColor;
+                pass->clip = std::move(part);
 
                 BPoint origin = impl->OriginInWindow();
                 cairo_translate(cr, origin.x, origin.y);
                 cairo_rectangle_int_t extents;
-                cairo_region_get_extents(part, &extents);
+                cairo_region_get_extents(pass->clip.get(), &extents);
                 BRect updateRect(extents.x - origin.x, extents.y - origin.y,
                     extents.x + extents.width - 1 - origin.x, extents.y + extents.height - 1 - origin.y);
                 impl->cr = cr;
                 child->Draw(updateRect);
                 impl->cr = nullptr;
+                FillViewColour(pass->pending.get());
+                pass->view = nullptr;
+                pass->pending.reset();
+                pass->clip.reset();
                 cairo_restore(cr);
             }
-            cairo_region_destroy(part);
         }
-        DrawTree(child, cr, region, width, height);
+        DrawTree(child, region);
     }
+}
+
+void BWindow::Impl::BeforeDrawing(DeviceBox box, bool opaque)
+{
+    if (pass == nullptr || pass->view == nullptr)
+        return;
+    int32 width = cairo_image_surface_get_width(backBuffer);
+    int32 height = cairo_image_surface_get_height(backBuffer);
+    if (opaque) {
+        // Nearest sampling puts a picture pixel on every destination pixel wholly inside the
+        // picture's box, whatever the fraction of its origin: no fill needed there.
+        cairo_rectangle_int_t covered = BoxPixels(box, false, width, height);
+        cairo_region_subtract_rectangle(pass->pending.get(), &covered);
+    }
+    cairo_rectangle_int_t touched = BoxPixels(box, true, width, height);
+    Region area(cairo_region_create_rectangle(&touched));
+    cairo_region_intersect(area.get(), pass->clip.get());
+    Region due = Copy(pass->pending.get());
+    cairo_region_intersect(due.get(), area.get());
+    cairo_region_subtract(pass->pending.get(), due.get());
+    FillViewColour(due.get());
+    for (PlainPixels& plain : plainAreas)
+        cairo_region_subtract(plain.pixels.get(), area.get());
+    cairo_region_union(pass->painted.get(), area.get());
+}
+
+void BWindow::Impl::ForgetPlainAreas()
+{
+    plainAreas.clear();
 }
 
 void BWindow::Impl::ResizeBackBuffer(int32 width, int32 height)
@@ -92,6 +198,7 @@ void BWindow::Impl::ResizeBackBuffer(int32 width, int32 height)
     }
     cairo_destroy(cr);
     backBuffer = fresh;
+    ForgetPlainAreas();
     // Marks outside the new size can never be painted.
     cairo_rectangle_int_t all = {0, 0, width, height};
     cairo_region_intersect_rectangle(dirty, &all);
@@ -117,33 +224,45 @@ void BWindow::Impl::Update()
 {
     if (cairo_region_is_empty(dirty))
         return;
+    // An update run from inside a Draw: the fill that Draw still owes goes first, or it
+    // would land over what this update draws.
+    if (pass != nullptr && pass->view != nullptr) {
+        FillViewColour(pass->pending.get());
+        pass->pending.reset(cairo_region_create());
+    }
     // What Draw marks goes into the next update, not into this one.
-    cairo_region_t* region = dirty;
+    Region region(dirty);
     dirty = cairo_region_create();
 
-    int32 width = cairo_image_surface_get_width(backBuffer);
-    int32 height = cairo_image_surface_get_height(backBuffer);
-    cairo_t* cr = cairo_create(backBuffer);
-    DrawTree(top.get(), cr, region, width, height);
-    cairo_destroy(cr);
+    UpdatePass current;
+    current.cr = cairo_create(backBuffer);
+    current.painted.reset(cairo_region_create());
+    current.skipped.reset(cairo_region_create());
+    UpdatePass* outer = pass;
+    pass = &current;
+    DrawTree(top.get(), region.get());
+    pass = outer;
+    cairo_destroy(current.cr);
     cairo_surface_flush(backBuffer);
 
+    // Everything marked but what was left plain (and painted over by nothing).
+    cairo_region_subtract(region.get(), current.skipped.get());
+    cairo_region_union(region.get(), current.painted.get());
     pellorin::host::PixelBuffer buffer;
     buffer.data = cairo_image_surface_get_data(backBuffer);
-    buffer.width = width;
-    buffer.height = height;
+    buffer.width = cairo_image_surface_get_width(backBuffer);
+    buffer.height = cairo_image_surface_get_height(backBuffer);
     buffer.stride = cairo_image_surface_get_stride(backBuffer);
-    int pieces = cairo_region_num_rectangles(region);
+    int pieces = cairo_region_num_rectangles(region.get());
     if (pieces <= kMaxPresentedPieces) {
         for (int i = 0; i < pieces; i++) {
             cairo_rectangle_int_t piece;
-            cairo_region_get_rectangle(region, i, &piece);
+            cairo_region_get_rectangle(region.get(), i, &piece);
             hostWindow->Present(buffer, pellorin::host::PixelRect{piece.x, piece.y, piece.width, piece.height});
         }
     } else {
         cairo_rectangle_int_t extents;
-        cairo_region_get_extents(region, &extents);
+        cairo_region_get_extents(region.get(), &extents);
         hostWindow->Present(buffer, pellorin::host::PixelRect{extents.x, extents.y, extents.width, extents.height});
     }
-    cairo_region_destroy(region);
 }

@@ -3,7 +3,10 @@
 
 #include <Bitmap.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace headless = pellorin::headless;
 namespace host = pellorin::host;
@@ -11,6 +14,27 @@ namespace host = pellorin::host;
 namespace {
 
 constexpr uint32 kRed = 0xff0000;
+
+// A picture whose every pixel tells where it came from: red 200, green 30 * y, blue
+// 40 + 20 * x. Opaque (B_RGB32), or premultiplied at half alpha (B_RGBA32).
+std::unique_ptr<BBitmap> MakePicture(color_space space, int32 width = 9, int32 height = 7)
+{
+    auto bitmap = std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), space);
+    for (int32 y = 0; y < height; y++) {
+        uint8* row = static_cast<uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow();
+        for (int32 x = 0; x < width; x++) {
+            uint8 opaque[4] = {uint8(40 + 20 * x), uint8(30 * y), 200, 255};
+            uint8 half[4] = {uint8((40 + 20 * x) / 2), uint8(15 * y), 100, 128};
+            memcpy(row + x * 4, space == B_RGB32 ? opaque : half, 4);
+        }
+    }
+    return bitmap;
+}
+
+bool IsPicturePixel(uint32 pixel)
+{
+    return (pixel >> 16) == 200;
+}
 
 class WindowUpdateTest : public WindowTest {
 protected:
@@ -33,7 +57,25 @@ protected:
         return count;
     }
 
+    // The pixels that differ between two snapshots of the same size; the first is reported.
+    static int32 Differences(const headless::HeadlessWindow::Image& a, const headless::HeadlessWindow::Image& b)
+    {
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        int32 count = 0;
+        for (int32 y = 0; y < a.height; y++) {
+            for (int32 x = 0; x < a.width; x++) {
+                if (a.At(x, y) != b.At(x, y) && count++ == 0)
+                    ADD_FAILURE() << "first difference at " << x << "," << y << ": " << std::hex << a.At(x, y)
+                                  << " against " << b.At(x, y);
+            }
+        }
+        return count;
+    }
+
     RecordingView* fView = nullptr;
+    std::unique_ptr<BBitmap> fOpaque = MakePicture(B_RGB32);
+    std::unique_ptr<BBitmap> fGlass = MakePicture(B_RGBA32);
 };
 
 TEST_F(WindowUpdateTest, FillsWithTheViewColourThenDraws)
@@ -220,6 +262,265 @@ TEST_F(WindowUpdateTest, InvalidUtf8IsDrawnReplaced)
     ASSERT_EQ(fView->Draws().size(), 1u);
     EXPECT_EQ(advance, replacedWidth);
     EXPECT_GT(Count(fHost->Snapshot(), 0xffffff), 5);
+}
+
+// Repainting what is already there: the plain area is neither filled nor presented, Draw
+// still gets the whole update rectangle, and a picture drawn again is all that is shown.
+TEST_F(WindowUpdateTest, RepaintingUnchangedContentPresentsOnlyWhatIsDrawn)
+{
+    Make(kBlack);
+    std::atomic<bool> withPicture = false;
+    BBitmap* picture = fOpaque.get();
+    fView->onDraw = [&withPicture, picture](BView* view) {
+        if (withPicture)
+            view->DrawBitmap(picture, BPoint(100, 50));
+    };
+    Open();
+    int32 presents = fHost->PresentCount();
+
+    OnWindowThread([this] { fView->Invalidate(); });
+    ASSERT_EQ(fView->Draws().size(), 2u);
+    EXPECT_EQ(fView->Draws()[1], fView->Bounds());
+    EXPECT_EQ(fHost->PresentCount(), presents) << "a plain view presents nothing";
+
+    withPicture = true;
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "picture appears" : "picture drawn again");
+        OnWindowThread([this] { fView->Invalidate(); });
+        EXPECT_EQ(fHost->PresentCount(), presents + 1 + round);
+        host::PixelRect area = fHost->LastPresentedArea();
+        EXPECT_EQ(area.x, 100);
+        EXPECT_EQ(area.y, 70);
+        EXPECT_EQ(area.width, 9);
+        EXPECT_EQ(area.height, 7);
+        headless::HeadlessWindow::Image image = fHost->Snapshot();
+        EXPECT_EQ(image.At(100, 70), 0xc80028u);
+        EXPECT_EQ(image.At(108, 76), 0xc8b4c8u);
+        EXPECT_EQ(Count(image, 0), 251 * 181 - 63);
+    }
+}
+
+// An opaque picture leaves its fill out only where nearest sampling certainly puts a
+// picture pixel: at every fraction of its origin, what lay there before (red) is gone and
+// the picture keeps its 63 pixels.
+TEST_F(WindowUpdateTest, OpaquePictureAtAnyFractionLeavesNothingStale)
+{
+    Make(kBlack);
+    std::atomic<bool> red = true;
+    std::atomic<float> x = 0;
+    std::atomic<float> y = 0;
+    BBitmap* picture = fOpaque.get();
+    fView->onDraw = [&, picture](BView* view) {
+        if (red) {
+            view->SetHighColor(255, 0, 0);
+            view->FillRect(BRect(40, 40, 70, 70));
+        } else {
+            view->DrawBitmap(picture, BPoint(x, y));
+        }
+    };
+    Open();
+    for (float fx : {0.0f, 0.25f, 0.5f, 0.75f}) {
+        for (float fy : {0.0f, 0.5f, 0.9f}) {
+            SCOPED_TRACE(testing::Message() << "fraction " << fx << "," << fy);
+            red = true;
+            OnWindowThread([this] { fView->Invalidate(); });
+            ASSERT_EQ(Count(fHost->Snapshot(), kRed), 31 * 31);
+            red = false;
+            x = 45 + fx;
+            y = 45 + fy;
+            OnWindowThread([this] { fView->Invalidate(); });
+            headless::HeadlessWindow::Image image = fHost->Snapshot();
+            EXPECT_EQ(Count(image, kRed), 0);
+            int32 picturePixels = 0;
+            for (uint32 pixel : image.pixels)
+                picturePixels += IsPicturePixel(pixel & 0xffffff) ? 1 : 0;
+            EXPECT_EQ(picturePixels, 63);
+            EXPECT_EQ(Count(image, 0), 251 * 181 - 63);
+        }
+    }
+}
+
+// A state two views show: the window's size, the back view's frame, and the front view's
+// colour, frame and what it draws. Unset positions draw nothing. The views lie side by
+// side unless a state makes them overlap: where they do, each one's fill undoes the
+// other's plain area, so nothing is ever left out there.
+struct Scene {
+    float windowWidth = 250;
+    float windowHeight = 200;
+    BRect back = BRect(181, 0, 250, 200);
+    bool backBox = true;   // the back view's green box at (60, 60)
+    rgb_color colour = kBlack;
+    BRect frame = BRect(0, 0, 180, 200);
+    BPoint picture = BPoint(NAN, NAN);   // top-left of the opaque picture
+    BPoint glass = BPoint(NAN, NAN);     // top-left of the half-transparent one
+    BPoint caption = BPoint(NAN, NAN);   // start of the caption's baseline
+    BRect box;                           // a red FillRect in a yellow StrokeRect
+    // Marked in the back view (window coordinates) to reach the next state; else the
+    // front view is invalidated whole.
+    BRect dirty;
+};
+
+Scene With(Scene scene, const std::function<void(Scene&)>& change)
+{
+    change(scene);
+    return scene;
+}
+
+struct SceneCase {
+    const char* name;
+    std::vector<Scene> steps;   // shown in turn; the last is compared
+};
+
+constexpr rgb_color kBackColour = {30, 60, 90, 255};
+
+class SceneTest : public WindowUpdateTest {
+protected:
+    // A back view following the window's edges, its box under the front view where they
+    // overlap, and a front view drawing fScene; with naive, each
+    // view first paints its whole bounds in its colour, as if no fill were ever left out.
+    void Show(const Scene& scene, bool naive)
+    {
+        fScene = scene;
+        fWindow = new RecordingWindow(BRect(50, 50, 50 + scene.windowWidth, 50 + scene.windowHeight));
+        fBack = new RecordingView(scene.back, B_FOLLOW_ALL_SIDES, B_WILL_DRAW, kBackColour);
+        fBack->onDraw = [this, naive](BView* view) {
+            if (naive)
+                FillBounds(view);
+            if (fScene.backBox) {
+                view->SetHighColor(0, 200, 0);
+                view->FillRect(BRect(60, 60, 100, 100));
+            }
+        };
+        fWindow->AddChild(fBack);
+        fView = new RecordingView(scene.frame, B_FOLLOW_NONE, B_WILL_DRAW, scene.colour);
+        fView->onDraw = [this, naive](BView* view) { DrawScene(view, naive); };
+        fWindow->AddChild(fView);
+        Open();
+    }
+
+    static void FillBounds(BView* view)
+    {
+        view->SetHighColor(view->ViewColor());
+        view->FillRect(view->Bounds());
+    }
+
+    void DrawScene(BView* view, bool naive)
+    {
+        const Scene& s = fScene;
+        if (naive)
+            FillBounds(view);
+        if (s.box.IsValid()) {
+            view->SetHighColor(255, 0, 0);
+            view->FillRect(s.box);
+            view->SetHighColor(255, 255, 0);
+            view->StrokeRect(s.box.InsetByCopy(-2, -2));
+        }
+        if (!std::isnan(s.picture.x))
+            view->DrawBitmap(fOpaque.get(), s.picture);
+        if (!std::isnan(s.glass.x))
+            view->DrawBitmap(fGlass.get(), s.glass);
+        if (!std::isnan(s.caption.x)) {
+            view->SetHighColor(255, 255, 255);
+            view->DrawString("Caption: Wg", s.caption);
+        }
+    }
+
+    // On the window's thread.
+    void Change(const Scene& next)
+    {
+        fScene = next;
+        if (next.windowWidth != fWindow->Bounds().Width() || next.windowHeight != fWindow->Bounds().Height())
+            fWindow->ResizeTo(next.windowWidth, next.windowHeight);
+        fBack->MoveTo(next.back.left, next.back.top);
+        fBack->ResizeTo(next.back.Width(), next.back.Height());
+        fView->SetViewColor(next.colour);
+        fView->MoveTo(next.frame.left, next.frame.top);
+        fView->ResizeTo(next.frame.Width(), next.frame.Height());
+        if (next.dirty.IsValid())
+            fBack->Invalidate(next.dirty);
+        else
+            fView->Invalidate();
+    }
+
+    Scene fScene;
+    RecordingView* fBack = nullptr;
+};
+
+// After any sequence of updates the window shows exactly what a fresh window that fills
+// everything before drawing shows for the last state.
+TEST_F(SceneTest, UpdatesEndAsAFreshWindowFilledFirst)
+{
+    const Scene plain;
+    const Scene picture = With(plain, [](Scene& s) { s.picture = BPoint(30, 20); });
+    const Scene captioned = With(picture, [](Scene& s) { s.caption = BPoint(60, 100); });
+    const Scene boxed = With(plain, [](Scene& s) { s.box = BRect(20, 20, 90, 80); });
+    const SceneCase cases[] = {
+        {"same picture again", {picture, picture, picture}},
+        {"picture to fractional origins",
+            {picture, With(picture, [](Scene& s) { s.picture = BPoint(30.5f, 20.25f); }),
+                With(picture, [](Scene& s) { s.picture = BPoint(31.75f, 19.5f); })}},
+        {"picture taken away", {picture, plain}},
+        {"picture over an earlier box", {boxed, With(boxed, [](Scene& s) {
+                                                          s.box = BRect();
+                                                          s.picture = BPoint(40.5f, 30.5f);
+                                                      })}},
+        {"box in another colour taken away", {boxed, boxed, plain}},
+        {"caption moves over plain area",
+            {captioned, With(captioned, [](Scene& s) { s.caption = BPoint(12.5f, 40.5f); })}},
+        {"caption over the picture",
+            {captioned, With(captioned, [](Scene& s) { s.caption = BPoint(25, 30); })}},
+        {"half-transparent picture drawn again", {With(plain, [](Scene& s) { s.glass = BPoint(50, 50); }),
+                                                    With(plain, [](Scene& s) { s.glass = BPoint(50, 50); })}},
+        {"view colour changes",
+            {captioned, With(captioned, [](Scene& s) { s.colour = rgb_color{0, 128, 0, 255}; })}},
+        {"window resized",
+            {captioned, With(captioned, [](Scene& s) {
+                 s.windowWidth = 200;
+                 s.windowHeight = 150;
+                 s.back = BRect(181, 0, 200, 150);
+             }),
+                With(captioned, [](Scene& s) {
+                    s.windowWidth = 300;
+                    s.back = BRect(181, 0, 300, 200);
+                })}},
+        {"front view moved and resized over the back view",
+            {captioned, With(captioned, [](Scene& s) {
+                 s.back = BRect(0, 0, 250, 200);
+                 s.frame = BRect(60.5f, 10, 220.5f, 150);
+             }),
+                With(captioned, [](Scene& s) {
+                    s.back = BRect(0, 0, 250, 200);
+                    s.frame = BRect(5, 40, 120, 190);
+                })}},
+        {"overlap marked through the back view",
+            {With(captioned, [](Scene& s) { s.back = BRect(0, 0, 250, 200); }),
+                With(captioned, [](Scene& s) {
+                    s.back = BRect(0, 0, 250, 200);
+                    s.backBox = false;
+                    s.dirty = BRect(10, 10, 120, 90);
+                }),
+                With(captioned, [](Scene& s) {
+                    s.back = BRect(0, 0, 250, 200);
+                    s.backBox = false;
+                    s.dirty = BRect(0, 0, 250, 200);
+                })}},
+    };
+    for (const SceneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Reset();
+        Show(c.steps.front(), false);
+        for (size_t i = 1; i < c.steps.size(); i++)
+            OnWindowThread([this, &c, i] { Change(c.steps[i]); });
+        headless::HeadlessWindow::Image updated = fHost->Snapshot();
+        ASSERT_TRUE(CloseWindow());
+
+        headless::Reset();
+        Show(c.steps.back(), true);
+        headless::HeadlessWindow::Image fresh = fHost->Snapshot();
+        ASSERT_TRUE(CloseWindow());
+        fHost = nullptr;
+        EXPECT_EQ(Differences(updated, fresh), 0);
+    }
 }
 
 }   // namespace
