@@ -1,8 +1,11 @@
 // A long show on the headless host: plays a directory of real pictures slide after slide
-// at No Delay with the clock driven, and prints the resident memory once per pass over the
-// directory (so every sample is taken with the same picture on the view), so that a leak or
-// a growing cache shows as a rising curve. Exit status 1 when memory after the warm-up grew
-// by more than the allowed share.
+// at No Delay with the clock driven, samples the resident memory after every slide and
+// prints the highest of each pass over the directory, so that a leak or a growing cache
+// shows as a rising curve. Memory follows the picture on the view, and the show can drift
+// by a slide against the count of clock steps, so a single sample per pass
+// would compare different pictures; the peak of a pass holds every picture. Exit status 1
+// when the peak after the warm-up grew by more than the allowed share over the peak of the
+// two passes that end the warm-up.
 //
 //   pellorin-soak DIRECTORY [--slides N] [--warmup N] [--tolerance PERCENT]
 #include <Application.h>
@@ -11,6 +14,7 @@
 #include <HeadlessHost.h>
 #include <LooperTestAccess.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,21 +96,26 @@ int main(int argc, char** argv)
     window->PostMessage(MSG_PLAY);
 
     // Standard output carries the program's own diagnostics; the curve goes to stderr.
-    long baseline = 0, peak = 0;
-    fprintf(stderr, "slide\tresident_kB\n");
+    // The baseline is the peak of two whole passes from the warm-up on, so that it holds
+    // every picture even where the show drifts by a slide.
+    const long baselineEnd = warmup + 2 * every;
+    long baseline = 0, peak = 0, passPeak = 0;
+    fprintf(stderr, "slide\tpass_peak_resident_kB\n");
     for (long slide = 1; slide <= slides; slide++) {
         headless::AdvanceTime(500000);
         if (!WaitUntilIdle(window, 30000000)) {
             fprintf(stderr, "the window stopped answering at slide %ld\n", slide);
             return 1;
         }
+        const long resident = ResidentKilobytes();
+        passPeak = std::max(passPeak, resident);
+        if (slide > warmup && slide <= baselineEnd)
+            baseline = std::max(baseline, resident);
+        else if (slide > baselineEnd)
+            peak = std::max(peak, resident);
         if (slide % every == 0) {
-            long resident = ResidentKilobytes();
-            fprintf(stderr, "%ld\t%ld\n", slide, resident);
-            if (baseline == 0 && slide >= warmup)
-                baseline = resident;
-            else if (baseline != 0 && resident > peak)
-                peak = resident;
+            fprintf(stderr, "%ld\t%ld\n", slide, passPeak);
+            passPeak = 0;
         }
     }
 
@@ -117,7 +126,7 @@ int main(int argc, char** argv)
     delete application;
 
     double growth = baseline > 0 ? 100.0 * double(peak - baseline) / double(baseline) : 0;
-    fprintf(stderr, "after %ld slides: %ld kB after the warm-up of %ld, peak %ld kB after it (%+.1f %%)\n",
-        slides, baseline, warmup, peak, growth);
+    fprintf(stderr, "after %ld slides: peak %ld kB over slides %ld-%ld, peak %ld kB after them (%+.1f %%)\n",
+        slides, baseline, warmup + 1, baselineEnd, peak, growth);
     return growth > double(tolerance) ? 1 : 0;
 }
