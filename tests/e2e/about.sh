@@ -6,7 +6,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/xvfb.sh"
 source "$here/lib/viewer.sh"
 pel_begin
-viewer=$1
+viewer=$1 close=$3
 
 pel_start_viewer "$viewer"
 pel_open_menu 4
@@ -24,4 +24,7 @@ pel_wait_for 5 pel_window_gone about || pel_fail "Return did not dismiss the abo
 pel_focus "$PEL_WINDOW"
 pel_open_menu 3
 pel_wait_for 5 pel_menu_has 9 || pel_fail "the Controls menu does not open after the about box"
+xdotool key Escape
+pel_wait_for 5 pel_menu_closed || pel_fail "the Controls menu stayed open after Escape"
+pel_quit_viewer "$close"
 echo "PASS: about box shown and dismissed"

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/xvfb.sh"
 source "$here/lib/viewer.sh"
 pel_begin
-viewer=$1 corpus=$2
+viewer=$1 corpus=$2 close=$3
 
 # A picture larger than the window and smaller than the screen; the text file after it
 # fails to translate and leaves the picture up.
@@ -55,4 +55,5 @@ xdotool key ctrl+backslash
 pel_wait_for 10 restored ||
     pel_fail "leaving full screen: window at $(pel_geometry "$PEL_WINDOW"); expected $before with its bar"
 pel_wait_for 10 centred_in_window || pel_fail "the picture is not centred in the restored window"
+pel_quit_viewer "$close"
 echo "PASS: full screen and back to $before"

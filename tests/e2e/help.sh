@@ -8,7 +8,7 @@ source "$here/lib/xvfb.sh"
 source "$here/lib/viewer.sh"
 pel_begin
 # The viewer as given (an installed launcher is a link); its help lies beside the executable.
-viewer=$1
+viewer=$1 close=$3
 
 marker="$PEL_TMP/launched"
 handler="$PEL_TMP/fake-browser"
@@ -42,8 +42,7 @@ launched=$(cat "$marker")
 [[ "${launched#file://}" == "$expected" ]] || pel_fail "the handler got '$launched', not '$expected'"
 ! grep -q "Error finding help file" "$PEL_OUT" || pel_fail "a diagnostic for a help file that exists"
 
-kill "$PEL_VIEWER"
-wait "$PEL_VIEWER"
+pel_quit_viewer "$close"
 rm "$marker"
 # A copy of the executable with no Help.html beside it.
 mkdir "$PEL_TMP/alone"
@@ -53,4 +52,5 @@ choose_help
 pel_wait_for 10 pel_output_has "Error finding help file, '$PEL_TMP/alone/Help.html'" ||
     pel_fail "no diagnostic for the missing help file; output: $(cat "$PEL_OUT")"
 [[ ! -e "$marker" ]] || pel_fail "a handler was launched though Help.html is missing"
+pel_quit_viewer "$close"
 echo "PASS: help launched as $expected; a missing help file reported"

@@ -78,9 +78,5 @@ for ((i = start + 1; i <= last; i++)); do visit "${entries[i]}" ctrl+f; done
 for ((i = last - 1; i >= 0; i--)); do visit "${entries[i]}" ctrl+b; done
 
 kill -0 "$PEL_VIEWER" 2>/dev/null || pel_fail "the viewer died"
-"$close" "$PEL_WINDOW"
-pel_wait_for 5 pel_gone "$PEL_VIEWER" || pel_fail "the viewer did not quit when closed"
-wait "$PEL_VIEWER"
-status=$?
-((status == 0)) || pel_fail "the viewer ended with status $status"
+pel_quit_viewer "$close"
 echo "PASS: stepped through ${#entries[@]} entries, every bad one reported in time"

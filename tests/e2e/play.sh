@@ -7,7 +7,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/xvfb.sh"
 source "$here/lib/viewer.sh"
 pel_begin
-viewer=$1 corpus=$2
+viewer=$1 corpus=$2 close=$3
 
 show="$PEL_TMP/show"
 mkdir "$show"
@@ -52,4 +52,5 @@ while IFS= read -r name; do
     caption_shown || pel_fail "no white caption at the bottom right under $name"
     previous=$name
 done < <(ls -U "$show")
+pel_quit_viewer "$close"
 echo "PASS: played $(ls -U "$show" | tr '\n' ' ')"

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/xvfb.sh"
 source "$here/lib/viewer.sh"
 pel_begin
-viewer=$1 corpus=$2
+viewer=$1 corpus=$2 close=$3
 
 show="$PEL_TMP/show"
 mkdir "$show"
@@ -41,4 +41,5 @@ showing_next() {
 }
 pel_wait_for 10 showing_next || pel_fail "nothing followed ${order[1]}"
 [[ "$shown" == "${order[2]}" ]] || pel_fail "${order[2]} should follow ${order[1]}, not $shown"
+pel_quit_viewer "$close"
 echo "PASS: started at ${order[1]}, then ${order[2]}"

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib/xvfb.sh"
 source "$here/lib/viewer.sh"
 pel_begin
-viewer=$1
+viewer=$1 close=$3
 
 pel_start_viewer "$viewer"
 [[ "$PEL_X $PEL_Y $PEL_W $PEL_H" == "50 50 251 201" ]] ||
@@ -34,4 +34,5 @@ expect_menu() {
 expect_menu 3 Controls 111110000
 # Cut, Copy, Paste, Clear, Select All: never enabled.
 expect_menu 2 Edit 00000
+pel_quit_viewer "$close"
 echo "PASS: window, size limits and menu states"

@@ -37,6 +37,9 @@
 #   pel_menu_rows                    the item rows of the open menu in $PEL_SHOT, as bands
 #   pel_menu_has N                   take a screenshot: the open menu shows N item rows
 #   pel_gone PID                     the process has ended
+#   pel_quit_viewer CLOSE_HELPER     close the viewer's window with the close-request helper
+#                                    and check that the viewer ends with status 0 (under
+#                                    AddressSanitizer, its leak check at exit counts too)
 #   pel_window_gone NAME             no visible window is titled NAME
 #   pel_choose_file PATH             in the open chooser, enter the file PATH through the
 #                                    clipboard and confirm it with Return
@@ -243,6 +246,14 @@ pel_menu_rows() {
 
 pel_gone() {
     ! kill -0 "$1" 2>/dev/null
+}
+
+pel_quit_viewer() {
+    "$1" "$PEL_WINDOW" || pel_fail "could not send WM_DELETE_WINDOW"
+    pel_wait_for 10 pel_gone "$PEL_VIEWER" || pel_fail "the viewer still runs ten seconds after the close"
+    wait "$PEL_VIEWER"
+    local status=$?
+    ((status == 0)) || pel_fail "the viewer ended with status $status"
 }
 
 pel_window_gone() {
