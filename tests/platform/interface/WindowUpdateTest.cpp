@@ -3,6 +3,7 @@
 
 #include <Bitmap.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -29,6 +30,13 @@ std::unique_ptr<BBitmap> MakePicture(color_space space, int32 width = 9, int32 h
         }
     }
     return bitmap;
+}
+
+// The last presented area as x, y, width, height.
+std::array<int32, 4> LastArea(headless::HeadlessWindow* window)
+{
+    host::PixelRect area = window->LastPresentedArea();
+    return {area.x, area.y, area.width, area.height};
 }
 
 bool IsPicturePixel(uint32 pixel)
@@ -133,11 +141,7 @@ TEST_F(WindowUpdateTest, InvalidatesMakeOneUpdateOfTheMarkedArea)
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[1], BRect(10, 20, 29, 39));
     EXPECT_EQ(fHost->PresentCount(), presents + 1);
-    host::PixelRect area = fHost->LastPresentedArea();
-    EXPECT_EQ(area.x, 10);
-    EXPECT_EQ(area.y, 40);
-    EXPECT_EQ(area.width, 20);
-    EXPECT_EQ(area.height, 20);
+    EXPECT_EQ(LastArea(fHost), (std::array<int32, 4>{10, 40, 20, 20}));
     headless::HeadlessWindow::Image image = fHost->Snapshot();
     EXPECT_EQ(Count(image, 0x00ff00), 400);
     EXPECT_EQ(image.At(10, 40), 0x00ff00u);
@@ -288,11 +292,7 @@ TEST_F(WindowUpdateTest, RepaintingUnchangedContentPresentsOnlyWhatIsDrawn)
         SCOPED_TRACE(round == 0 ? "picture appears" : "picture drawn again");
         OnWindowThread([this] { fView->Invalidate(); });
         EXPECT_EQ(fHost->PresentCount(), presents + 1 + round);
-        host::PixelRect area = fHost->LastPresentedArea();
-        EXPECT_EQ(area.x, 100);
-        EXPECT_EQ(area.y, 70);
-        EXPECT_EQ(area.width, 9);
-        EXPECT_EQ(area.height, 7);
+        EXPECT_EQ(LastArea(fHost), (std::array<int32, 4>{100, 70, 9, 7}));
         headless::HeadlessWindow::Image image = fHost->Snapshot();
         EXPECT_EQ(image.At(100, 70), 0xc80028u);
         EXPECT_EQ(image.At(108, 76), 0xc8b4c8u);
