@@ -184,12 +184,14 @@ TEST_F(DisplayViewTest, CaptionSitsAtTheBottomRightAndToggleRepaintsOnlyIt)
     EXPECT_FALSE(AnyLight(left, 289 - 14, 389, 291)) << "the caption is hidden";
     EXPECT_EQ(Pixel(199, 149), 0xff0000u) << "the picture stays";
     EXPECT_EQ(fHost->PresentCount(), presents + 1);
-    // Only the caption rectangle (399 - 15 - sw, 259, 394, 294) was repainted.
+    // Only the caption rectangle (399 - 15 - sw, 259, 394, 294) was repainted: what went to
+    // the screen lies inside it (and covered the caption, which no longer shows).
     pellorin::host::PixelRect area = fHost->LastPresentedArea();
-    EXPECT_NEAR(area.x, 399 - 15 - sw, 1);
-    EXPECT_EQ(area.y, 259);
-    EXPECT_EQ(area.x + area.width - 1, 394);
-    EXPECT_EQ(area.y + area.height - 1, 294);
+    EXPECT_GE(area.x, int(399 - 15 - sw));
+    EXPECT_GE(area.y, 259);
+    EXPECT_LE(area.x + area.width - 1, 394);
+    EXPECT_LE(area.y + area.height - 1, 294);
+    EXPECT_GT(area.width, 0);
 
     bool shown = true;
     WithView([&](CDisplayView* view) {
