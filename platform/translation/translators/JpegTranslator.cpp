@@ -25,6 +25,8 @@ constexpr int kMaxScans = 500;
 // Corrupt-data warnings beyond this mean the picture is noise, and each costs time.
 constexpr int kMaxWarnings = 1000;
 constexpr int kRowsPerRead = 16;
+// Rows of a turned picture decoded before they are turned into place.
+constexpr JDIMENSION kTurnedBandRows = 64;
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
@@ -173,17 +175,21 @@ void CmykToBgrx(uint8* pixels, size_t count, bool inverted)
     }
 }
 
-bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk)
+// Reads rows into bits, at most maxRows of them (all that are left when 0), each stride
+// bytes after the one before.
+bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk, JDIMENSION maxRows = 0)
 {
     if (setjmp(session.errors.jump))
         return false;
     jpeg_decompress_struct& info = session.info;
+    const JDIMENSION start = info.output_scanline;
+    const JDIMENSION end = maxRows == 0 ? info.output_height : std::min(info.output_height, start + maxRows);
     JSAMPROW rows[kRowsPerRead];
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < end) {
         const JDIMENSION first = info.output_scanline;
-        const JDIMENSION wanted = std::min<JDIMENSION>(kRowsPerRead, info.output_height - first);
+        const JDIMENSION wanted = std::min<JDIMENSION>(kRowsPerRead, end - first);
         for (JDIMENSION i = 0; i < wanted; i++)
-            rows[i] = bits + (first + i) * stride;
+            rows[i] = bits + (first - start + i) * stride;
         const JDIMENSION got = jpeg_read_scanlines(&info, rows, wanted);
         for (JDIMENSION i = 0; cmyk && i < got; i++)
             CmykToBgrx(rows[i], info.output_width, info.saw_Adobe_marker);
@@ -226,12 +232,19 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     if (orientation == 1)
         return ReadRows(session, bits, size_t(out.BytesPerRow()), cmyk) ? Decoded::Success : Decoded::Broken;
 
-    // Turned pictures decode into a scratch copy first: rows arrive in stored order.
+    // Rows arrive in stored order: a turned picture decodes a band at a time into a scratch
+    // band, which is turned into place before the next one.
     const size_t stride = size_t(width) * 4;
-    std::unique_ptr<uint8[]> stored(new (std::nothrow) uint8[stride * height]);
-    if (!stored || !ReadRows(session, stored.get(), stride, cmyk))
+    std::unique_ptr<uint8[]> band(new (std::nothrow) uint8[stride * kTurnedBandRows]);
+    if (!band)
         return Decoded::Broken;
-    Reorient(stored.get(), width, height, stride, bits, size_t(out.BytesPerRow()), orientation);
+    while (info.output_scanline < height) {
+        const uint32 first = info.output_scanline;
+        if (!ReadRows(session, band.get(), stride, cmyk, kTurnedBandRows))
+            return Decoded::Broken;
+        ReorientRows(band.get(), first, info.output_scanline - first, width, height, stride, bits,
+            size_t(out.BytesPerRow()), orientation);
+    }
     return Decoded::Success;
 }
 

@@ -74,8 +74,8 @@ int ExifOrientation(std::span<const uint8> tiff)
     return 1;
 }
 
-void Reorient(const uint8* source, uint32 width, uint32 height, size_t sourceStride, uint8* target,
-    size_t targetStride, int orientation)
+void ReorientRows(const uint8* source, uint32 firstRow, uint32 rowCount, uint32 width, uint32 height,
+    size_t sourceStride, uint8* target, size_t targetStride, int orientation)
 {
     const Placement p = PlacementFor(orientation, width, height);
     const int64 stride = int64(targetStride);
@@ -83,12 +83,13 @@ void Reorient(const uint8* source, uint32 width, uint32 height, size_t sourceStr
     const int64 stepX = p.ay * stride + p.ax * 4;
     const int64 stepY = p.by * stride + p.bx * 4;
     const int64 origin = p.cy * stride + p.cx * 4;
-    for (uint32 ty = 0; ty < height; ty += kTile) {
+    const uint32 lastRow = std::min(height, firstRow + rowCount);
+    for (uint32 ty = firstRow; ty < lastRow; ty += kTile) {
         for (uint32 tx = 0; tx < width; tx += kTile) {
-            const uint32 yEnd = std::min(height, ty + kTile);
+            const uint32 yEnd = std::min(lastRow, ty + kTile);
             const uint32 xEnd = std::min(width, tx + kTile);
             for (uint32 y = ty; y < yEnd; y++) {
-                const uint8* from = source + y * sourceStride + tx * 4;
+                const uint8* from = source + size_t(y - firstRow) * sourceStride + size_t(tx) * 4;
                 int64 to = origin + int64(y) * stepY + int64(tx) * stepX;
                 for (uint32 x = tx; x < xEnd; x++, from += 4, to += stepX)
                     memcpy(target + to, from, 4);

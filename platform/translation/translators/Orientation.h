@@ -18,10 +18,12 @@ constexpr bool SwapsAxes(int orientation)
     return orientation >= 5 && orientation <= 8;
 }
 
-// Copies the 32-bit pixels of a stored picture of width x height into target, turned and
-// mirrored as orientation says so that it appears upright. target has room for the upright
-// picture (height x width when SwapsAxes) with rows targetStride bytes apart.
-void Reorient(const uint8* source, uint32 width, uint32 height, size_t sourceStride, uint8* target,
-    size_t targetStride, int orientation);
+// Copies rows firstRow to firstRow + rowCount - 1 of a stored picture of width x height,
+// 32-bit pixels given at source (its first row is row firstRow, rows sourceStride bytes
+// apart), into target, turned and mirrored as orientation says so that the picture appears
+// upright. target has room for the upright picture (height x width when SwapsAxes) with
+// rows targetStride bytes apart. A picture can so be turned band by band as it decodes.
+void ReorientRows(const uint8* source, uint32 firstRow, uint32 rowCount, uint32 width, uint32 height,
+    size_t sourceStride, uint8* target, size_t targetStride, int orientation);
 
 }   // namespace pellorin::translation
