@@ -44,5 +44,6 @@ while (($(date +%s) - start < minutes * 60)); do
     ((base > 0 && rss > peak)) && peak=$rss
     sleep 10
 done
-slides=$(grep -c . "$PEL_OUT" || true)
-echo "# after 5 minutes: $base kB; peak after that: $peak kB; $slides failure lines printed"
+failures=$(grep -c . "$PEL_OUT" || true)
+echo "# after 5 minutes: $base kB; peak after that: $peak kB; $failures failure lines printed:"
+sed 's/^/#   /' "$PEL_OUT"

@@ -1,11 +1,10 @@
 // A long show on the headless host: plays a directory of real pictures slide after slide
 // at No Delay with the clock driven, samples the resident memory after every slide and
 // prints the highest of each pass over the directory, so that a leak or a growing cache
-// shows as a rising curve. Memory follows the picture on the view, and the show can drift
-// by a slide against the count of clock steps, so a single sample per pass
-// would compare different pictures; the peak of a pass holds every picture. Exit status 1
+// shows as a rising curve. Memory follows the pictures shown, so a single sample per pass
+// would depend on where it falls; the peak of a pass holds every picture. Exit status 1
 // when the peak after the warm-up grew by more than the allowed share over the peak of the
-// two passes that end the warm-up.
+// two passes that follow the warm-up.
 //
 //   pellorin-soak DIRECTORY [--slides N] [--warmup N] [--tolerance PERCENT]
 #include <Application.h>
@@ -73,8 +72,8 @@ int main(int argc, char** argv)
     }
     const long slides = Option(argc, argv, "--slides", 10000);
     const long warmup = Option(argc, argv, "--warmup", 1000);
-    // A pass is the entries plus the empty step after the last one, before the loop.
-    const long every = EntryCount(argv[1]) + 1;
+    // A pass shows every entry once; the loop then starts again at the first.
+    const long every = EntryCount(argv[1]);
     const long tolerance = Option(argc, argv, "--tolerance", 5);
 
     headless::Reset();
@@ -96,8 +95,7 @@ int main(int argc, char** argv)
     window->PostMessage(MSG_PLAY);
 
     // Standard output carries the program's own diagnostics; the curve goes to stderr.
-    // The baseline is the peak of two whole passes from the warm-up on, so that it holds
-    // every picture even where the show drifts by a slide.
+    // The baseline is the peak of the two whole passes after the warm-up.
     const long baselineEnd = warmup + 2 * every;
     long baseline = 0, peak = 0, passPeak = 0;
     fprintf(stderr, "slide\tpass_peak_resident_kB\n");
