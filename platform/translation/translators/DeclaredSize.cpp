@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LittleEndian.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
@@ -152,16 +153,6 @@ bool XbmFits(StreamReader& source)
             return width == 0 || height == 0 || FitsLimits(width, height);
     }
     return true;
-}
-
-uint32 Little16(const uint8* p)
-{
-    return uint32(p[0]) | uint32(p[1]) << 8;
-}
-
-uint32 Little32(const uint8* p)
-{
-    return Little16(p) | Little16(p + 2) << 16;
 }
 
 // Reads count bytes at offset; false when the source ends first.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeclaredSize.h"
+#include "LittleEndian.h"
 #include "Orientation.h"
 #include "PixelRows.h"
 #include "translation/BitmapWriter.h"
@@ -202,7 +203,7 @@ int WebpOrientation(StreamReader& source)
         || memcmp(header + 8, "WEBP", 4) != 0)
         return 1;
     for (uint8 chunk[8]; source.Read(chunk, sizeof(chunk)) == sizeof(chunk);) {
-        const uint32 size = uint32(chunk[4]) | uint32(chunk[5]) << 8 | uint32(chunk[6]) << 16 | uint32(chunk[7]) << 24;
+        const uint32 size = Little32(chunk + 4);
         if (memcmp(chunk, "EXIF", 4) != 0) {
             if (!source.Skip(uint64(size) + (size & 1)))
                 return 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GdkPixbufTranslator.h"
+#include "LittleEndian.h"
 #include "PngTranslator.h"
 #include "translation/BitmapWriter.h"
 #include "translation/StreamReader.h"
@@ -15,16 +16,6 @@ namespace {
 constexpr size_t kHeaderSize = 6;
 constexpr size_t kEntrySize = 16;
 constexpr uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-uint32 Little16(const uint8* p)
-{
-    return uint32(p[0]) | uint32(p[1]) << 8;
-}
-
-uint32 Little32(const uint8* p)
-{
-    return Little16(p) | Little16(p + 2) << 16;
-}
 
 struct Entry {
     uint64 area = 0;     // pixels; 0 in a side byte means 256
