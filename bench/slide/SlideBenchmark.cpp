@@ -10,9 +10,6 @@
 //   pellorin-bench-slide [--pictures DIR] [Google Benchmark options]
 // DIR holds what bench/generate-pictures.sh makes (default: the build's bench-pictures).
 #include <benchmark/benchmark.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <png.h>
-#include <turbojpeg.h>
 
 #include <Application.h>
 #include <Message.h>
@@ -24,15 +21,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "BareDecode.h"
 #include "DisplayWindow.h"
 #include "MessageCodes.h"
 
@@ -51,7 +45,7 @@ const char* const kPictures[] = {"1mp.jpg", "1mp-progressive.jpg", "12mp.jpg", "
     "24mp-progressive.jpg", "12mp-rgb.png", "12mp-rgba.png", "12mp.webp"};
 const char* const kDirectories[] = {"entries-1000", "entries-100000"};
 
-std::string sPictures = PELLORIN_BENCH_PICTURES;
+std::string sPictures;
 
 // The program's window, told to report when it has handled a command and everything that
 // command queued for itself (the update that draws the new picture).
@@ -171,72 +165,9 @@ bool ShowFirst(benchmark::State& state, const std::string& picture)
     return true;
 }
 
-std::vector<uint8> ReadBytes(const std::string& name)
-{
-    std::ifstream in(fs::path(sPictures) / name, std::ios::binary);
-    return std::vector<uint8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void BareJpeg(benchmark::State& state, const std::vector<uint8>& bytes)
-{
-    tjhandle handle = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0) {
-        state.SkipWithError("not a JPEG");
-        tjDestroy(handle);
-        return;
-    }
-    std::vector<uint8> pixels(size_t(width) * size_t(height) * 4);
-    for (auto _ : state) {
-        if (tjDecompress2(handle, bytes.data(), bytes.size(), pixels.data(), width, width * 4, height, TJPF_BGRX, 0)
-            != 0)
-            state.SkipWithError(tjGetErrorStr2(handle));
-        benchmark::DoNotOptimize(pixels.data());
-    }
-    tjDestroy(handle);
-}
-
-void BarePng(benchmark::State& state, const std::vector<uint8>& bytes)
-{
-    std::vector<uint8> pixels;
-    for (auto _ : state) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-            state.SkipWithError(image.message);
-            break;
-        }
-        image.format = PNG_FORMAT_RGBA;
-        state.PauseTiming();
-        pixels.resize(PNG_IMAGE_SIZE(image));
-        state.ResumeTiming();
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-        benchmark::DoNotOptimize(pixels.data());
-    }
-}
-
-void BarePixbuf(benchmark::State& state, const std::string& name)
-{
-    const std::string path = (fs::path(sPictures) / name).string();
-    for (auto _ : state) {
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-        if (pixbuf == nullptr) {
-            state.SkipWithError("gdk-pixbuf cannot read it");
-            break;
-        }
-        benchmark::DoNotOptimize(gdk_pixbuf_read_pixels(pixbuf));
-        g_object_unref(pixbuf);
-    }
-}
-
 void Bare(benchmark::State& state, const std::string& name)
 {
-    if (name.ends_with(".jpg"))
-        BareJpeg(state, ReadBytes(name));
-    else if (name.ends_with(".png"))
-        BarePng(state, ReadBytes(name));
-    else
-        BarePixbuf(state, name);
+    BareDecode(state, (fs::path(sPictures) / name).string());
 }
 
 void Slide(benchmark::State& state, const std::string& name)
@@ -303,12 +234,8 @@ bool Ready()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    for (int i = 1; i + 1 < argc; i++) {
-        if (strcmp(argv[i], "--pictures") == 0)
-            sPictures = argv[i + 1];
-    }
-    // The show changes the working directory.
-    sPictures = fs::absolute(sPictures).string();
+    // Absolute: the show changes the working directory.
+    sPictures = PicturesFolder(argc, argv);
     if (!Ready()) {
         fprintf(stderr, "%s lacks the pictures: run bench/generate-pictures.sh %s\n", sPictures.c_str(),
             sPictures.c_str());
