@@ -77,7 +77,11 @@ pel_begin() {
 
 pel_start_viewer() {
     PEL_OUT="$PEL_TMP/viewer.out"
-    PEL_SHOT="$PEL_TMP/screen.png"
+    # Screenshots come and go in a folder of their own: the hidden chooser keeps watching
+    # the folders it listed (the show's and its parent), and GTK 3's file list leaks the
+    # name of every entry that vanishes from a folder it watches.
+    mkdir -p "$PEL_TMP/shots"
+    PEL_SHOT="$PEL_TMP/shots/screen.png"
     "$1" >"$PEL_OUT" 2>"$PEL_TMP/viewer.err" &
     PEL_VIEWER=$!
     pel_track "$PEL_VIEWER"
@@ -103,7 +107,7 @@ pel_output_has() {
 }
 
 pel_shoot() {
-    pel_screenshot "$PEL_TMP/next.png" && mv "$PEL_TMP/next.png" "$PEL_SHOT"
+    pel_screenshot "$PEL_TMP/shots/next.png" && mv "$PEL_TMP/shots/next.png" "$PEL_SHOT"
 }
 
 pel_at() {
