@@ -11,10 +11,7 @@ pel_begin
 viewer=$1 corpus=$2 close=$3
 
 show="$PEL_TMP/show"
-mkdir "$show"
-cp "$corpus/ok-jpeg-sampling-420-wuffs-wuffs.jpeg" "$show/a.jpg"
-cp "$corpus/ok-png-hopper_idat_after_image_end-pillow.png" "$show/$(printf 'n%.0s' {1..251}).png"
-cp "$corpus/ok-jpeg-hat-wuffs-wuffs.jpeg" "$show/"$'\xff\xfe-not-utf8.jpg'
+pel_make_show "$corpus" "$show" a.jpg "$(printf 'n%.0s' {1..251}).png" $'\xff\xfe-not-utf8.jpg'
 mkfifo "$show/fifo.jpg"
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$show/socket.png"
 ln -s /dev/zero "$show/zero.png"

@@ -10,10 +10,7 @@ pel_begin
 viewer=$1 corpus=$2 close=$3
 
 show="$PEL_TMP/show"
-mkdir "$show"
-cp "$corpus/ok-jpeg-sampling-420-wuffs-wuffs.jpeg" "$show/a.jpg"
-cp "$corpus/ok-png-hopper_idat_after_image_end-pillow.png" "$show/b.png"
-cp "$corpus/ok-jpeg-hat-wuffs-wuffs.jpeg" "$show/c.jpg"
+pel_make_show "$corpus" "$show" a.jpg b.png c.jpg
 echo "no picture" >"$show/notes.txt"
 
 pel_start_viewer "$viewer"

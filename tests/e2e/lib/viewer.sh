@@ -8,6 +8,9 @@
 #                                    the window manager, else ""
 #   pel_fail MESSAGE...              print MESSAGE (and the end of the viewer's standard
 #                                    error) and exit 1
+#   pel_make_show CORPUS FOLDER A B C
+#                                    make FOLDER holding three pictures of the corpus, a
+#                                    JPEG, a PNG and a JPEG, named A, B and C
 #   pel_start_viewer EXE             start EXE, its standard output in $PEL_OUT, and wait
 #                                    for its window and menu bar: PEL_VIEWER (pid),
 #                                    PEL_WINDOW (id), PEL_X PEL_Y PEL_W PEL_H (client area),
@@ -73,6 +76,15 @@ pel_begin() {
     if xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
         PEL_WM=openbox
     fi
+}
+
+pel_make_show() {
+    local corpus=$1 folder=$2
+    mkdir "$folder" || pel_fail "cannot make the show folder $folder"
+    cp "$corpus/ok-jpeg-sampling-420-wuffs-wuffs.jpeg" "$folder/$3" &&
+        cp "$corpus/ok-png-hopper_idat_after_image_end-pillow.png" "$folder/$4" &&
+        cp "$corpus/ok-jpeg-hat-wuffs-wuffs.jpeg" "$folder/$5" ||
+        pel_fail "cannot copy the show's pictures from $corpus"
 }
 
 pel_start_viewer() {
