@@ -8,8 +8,7 @@
 #include "DisplayWindow.h"
 #include "MessageCodes.h"
 
-MainApplication::MainApplication()
-    : BApplication("application/x-vnd.Zelkor-Pellorin")
+MainApplication::MainApplication() : BApplication("application/x-vnd.Zelkor-Pellorin")
 {
     CDisplayWindow* window = new (std::nothrow) CDisplayWindow(BRect(50, 50, 300, 250));
     if (window != NULL)

@@ -40,8 +40,8 @@ void CDisplayView::Draw(BRect)
 
     BRect bounds = Bounds();
     BRect picture = fBitmap->Bounds();
-    DrawBitmap(fBitmap, BPoint(bounds.Width() * 0.5f - picture.Width() * 0.5f,
-                            bounds.Height() * 0.5f - picture.Height() * 0.5f));
+    DrawBitmap(fBitmap,
+        BPoint(bounds.Width() * 0.5f - picture.Width() * 0.5f, bounds.Height() * 0.5f - picture.Height() * 0.5f));
 
     if (fShowName && fName[0] != '\0') {
         MovePenTo(bounds.right - 10 - StringWidth(fName), bounds.bottom - 10);

@@ -12,13 +12,8 @@
 #include "MessageCodes.h"
 
 CDisplayWindow::CDisplayWindow(BRect frame)
-    : BWindow(frame, "Pellorin", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE),
-      fView(NULL),
-      fTranslatorRoster(NULL),
-      fFilePanel(NULL),
-      fMenuBar(NULL),
-      fSlideNames(20),
-      fSavedFrame(frame)
+    : BWindow(frame, "Pellorin", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE), fView(NULL),
+      fTranslatorRoster(NULL), fFilePanel(NULL), fMenuBar(NULL), fSlideNames(20), fSavedFrame(frame)
 {
     BRect barFrame = MakeMenus(Bounds());
 

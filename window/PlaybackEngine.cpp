@@ -18,22 +18,54 @@
 void CDisplayWindow::MessageReceived(BMessage* message)
 {
     switch (message->what) {
-    case MSG_PLAY: Play(); break;
-    case MSG_STOP: Stop(); break;
-    case MSG_PAUSE: Pause(); break;
-    case MSG_FORWARD: Forward(); break;
-    case MSG_BACK: Back(); break;
-    case MSG_TICK: Tick(); break;
-    case MSG_SET_PERIOD: SetPeriod(message); break;
-    case MSG_TOGGLE_LOOP: fLoop = !fLoop; break;
-    case MSG_TOGGLE_NAMES: fView->ToggleNameDisplay(); break;
-    case MSG_FULL_SCREEN: ToggleFullScreen(); break;
-    case MSG_CHOOSE_DIRECTORY: ChooseDirectory(); break;
-    case MSG_DIRECTORY_CHOSEN: DirectoryChosen(message); break;
-    case B_CANCEL: fPlayPending = false; break;
-    case MSG_HELP: ShowHelp(); break;
-    case MSG_ABOUT: ShowAbout(); break;
-    default: BWindow::MessageReceived(message); break;
+    case MSG_PLAY:
+        Play();
+        break;
+    case MSG_STOP:
+        Stop();
+        break;
+    case MSG_PAUSE:
+        Pause();
+        break;
+    case MSG_FORWARD:
+        Forward();
+        break;
+    case MSG_BACK:
+        Back();
+        break;
+    case MSG_TICK:
+        Tick();
+        break;
+    case MSG_SET_PERIOD:
+        SetPeriod(message);
+        break;
+    case MSG_TOGGLE_LOOP:
+        fLoop = !fLoop;
+        break;
+    case MSG_TOGGLE_NAMES:
+        fView->ToggleNameDisplay();
+        break;
+    case MSG_FULL_SCREEN:
+        ToggleFullScreen();
+        break;
+    case MSG_CHOOSE_DIRECTORY:
+        ChooseDirectory();
+        break;
+    case MSG_DIRECTORY_CHOSEN:
+        DirectoryChosen(message);
+        break;
+    case B_CANCEL:
+        fPlayPending = false;
+        break;
+    case MSG_HELP:
+        ShowHelp();
+        break;
+    case MSG_ABOUT:
+        ShowAbout();
+        break;
+    default:
+        BWindow::MessageReceived(message);
+        break;
     }
 }
 

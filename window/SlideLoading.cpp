@@ -24,8 +24,7 @@ void CDisplayWindow::ShowSlide(int32 index)
     BBitmapStream destination;
     BBitmap* bitmap = NULL;
 
-    if (fTranslatorRoster->Translate(&source, NULL, NULL, &destination, B_TRANSLATOR_BITMAP, 0, NULL)
-        != B_OK) {
+    if (fTranslatorRoster->Translate(&source, NULL, NULL, &destination, B_TRANSLATOR_BITMAP, 0, NULL) != B_OK) {
         printf("Complete failure in translation of '%s'!\n", name);
         return;
     }

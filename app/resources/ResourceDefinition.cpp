@@ -219,7 +219,8 @@ bool Parser::ParseVersion(const Tokens& tokens, std::vector<uint8>* data)
             {tokens[record + 5], kShortDescriptionSize}, {tokens[record + 6], kLongDescriptionSize}};
         for (const auto& [text, fieldSize] : texts) {
             if (text.size() >= fieldSize)
-                return Fail("'" + text + "' does not fit its field of " + std::to_string(fieldSize) + " bytes with its NUL");
+                return Fail(
+                    "'" + text + "' does not fit its field of " + std::to_string(fieldSize) + " bytes with its NUL");
             data->insert(data->end(), text.begin(), text.end());
             data->insert(data->end(), fieldSize - text.size(), 0);
         }

@@ -237,8 +237,8 @@ int main(int argc, char** argv)
     // Absolute: the show changes the working directory.
     sPictures = PicturesFolder(argc, argv);
     if (!Ready()) {
-        fprintf(stderr, "%s lacks the pictures: run bench/generate-pictures.sh %s\n", sPictures.c_str(),
-            sPictures.c_str());
+        fprintf(
+            stderr, "%s lacks the pictures: run bench/generate-pictures.sh %s\n", sPictures.c_str(), sPictures.c_str());
         return 1;
     }
 
@@ -255,13 +255,16 @@ int main(int argc, char** argv)
     constexpr benchmark::TimeUnit kUnit = benchmark::kMillisecond;
     for (const char* name : kPictures) {
         benchmark::RegisterBenchmark((std::string("Bare/") + name).c_str(), Bare, std::string(name))
-            ->Unit(kUnit)->UseRealTime();
+            ->Unit(kUnit)
+            ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("Slide/") + name).c_str(), Slide, std::string(name))
-            ->Unit(kUnit)->UseRealTime();
+            ->Unit(kUnit)
+            ->UseRealTime();
     }
     for (const char* name : kDirectories) {
         benchmark::RegisterBenchmark((std::string("Play/") + name).c_str(), Play, std::string(name))
-            ->Unit(kUnit)->UseRealTime();
+            ->Unit(kUnit)
+            ->UseRealTime();
     }
     benchmark::RegisterBenchmark("Resize/1920x1080", Resize)->Unit(kUnit)->UseRealTime();
     benchmark::RegisterBenchmark("Pulse/idle", Pulse)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     delete application;
 
     double growth = baseline > 0 ? 100.0 * double(peak - baseline) / double(baseline) : 0;
-    fprintf(stderr, "after %ld slides: peak %ld kB over slides %ld-%ld, peak %ld kB after them (%+.1f %%)\n",
-        slides, baseline, warmup + 1, baselineEnd, peak, growth);
+    fprintf(stderr, "after %ld slides: peak %ld kB over slides %ld-%ld, peak %ld kB after them (%+.1f %%)\n", slides,
+        baseline, warmup + 1, baselineEnd, peak, growth);
     return growth > double(tolerance) ? 1 : 0;
 }

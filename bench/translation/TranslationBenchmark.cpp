@@ -111,8 +111,9 @@ int main(int argc, char** argv)
             return 1;
         }
         const bool jpeg = name.ends_with(".jpg");
-        benchmark::RegisterBenchmark(((jpeg ? "Bare/TurboJpeg/" : "Bare/Libpng/") + name).c_str(), BareDecode,
-            PathOf(name))->Unit(kUnit);
+        benchmark::RegisterBenchmark(
+            ((jpeg ? "Bare/TurboJpeg/" : "Bare/Libpng/") + name).c_str(), BareDecode, PathOf(name))
+            ->Unit(kUnit);
         benchmark::RegisterBenchmark(("Translate/BFile/" + name).c_str(), TranslateFile, name)->Unit(kUnit);
         benchmark::RegisterBenchmark(("Translate/BMemoryIO/" + name).c_str(), TranslateMemory, name)->Unit(kUnit);
     }

@@ -1,10 +1,10 @@
 #include "Application.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <string>
@@ -71,8 +71,7 @@ void RegisterWindowLooper(BLooper* looper, bool isWindow)
     LooperRegistry::SetWindow(looper->LooperId(), looper, isWindow);
 }
 
-BApplication::BApplication(const char* signature)
-    : BLooper("application")
+BApplication::BApplication(const char* signature) : BLooper("application")
 {
     strncpy(fSignature, signature != nullptr ? signature : "", sizeof(fSignature) - 1);
     fSignature[sizeof(fSignature) - 1] = '\0';

@@ -2,8 +2,7 @@
 
 #include "Looper.h"
 
-BHandler::BHandler(const char* name)
-    : fName(name != nullptr ? name : "")
+BHandler::BHandler(const char* name) : fName(name != nullptr ? name : "")
 {
 }
 

@@ -105,8 +105,7 @@ struct BLooper::State : LooperCore {
     };
 };
 
-BLooper::BLooper(const char* name)
-    : BHandler(name), fState(std::make_shared<State>(this))
+BLooper::BLooper(const char* name) : BHandler(name), fState(std::make_shared<State>(this))
 {
     fLooper = this;
     LooperRegistry::Add(fState);

@@ -29,8 +29,7 @@ void AdoptThreadId(thread_id id)
     tThreadId = id;
 }
 
-LooperCore::LooperCore(BLooper* looper)
-    : fId(sNextLooperId++), fOwner(looper)
+LooperCore::LooperCore(BLooper* looper) : fId(sNextLooperId++), fOwner(looper)
 {
 }
 

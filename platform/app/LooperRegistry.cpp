@@ -47,8 +47,8 @@ bool LooperRegistry::WaitGone(int64 id, bigtime_t realTimeout)
 {
     Registry& registry = TheRegistry();
     std::unique_lock<std::mutex> lock(registry.lock);
-    return registry.removed.wait_for(lock, std::chrono::microseconds(realTimeout),
-        [&registry, id] { return registry.loopers.count(id) == 0; });
+    return registry.removed.wait_for(
+        lock, std::chrono::microseconds(realTimeout), [&registry, id] { return registry.loopers.count(id) == 0; });
 }
 
 std::shared_ptr<LooperCore> LooperRegistry::Find(int64 id)

@@ -16,13 +16,34 @@ struct Field {
 };
 
 template<typename T> constexpr type_code TypeOf();
-template<> constexpr type_code TypeOf<int32>() { return B_INT32_TYPE; }
-template<> constexpr type_code TypeOf<int64>() { return B_INT64_TYPE; }
-template<> constexpr type_code TypeOf<bool>() { return B_BOOL_TYPE; }
-template<> constexpr type_code TypeOf<float>() { return B_FLOAT_TYPE; }
-template<> constexpr type_code TypeOf<std::string>() { return B_STRING_TYPE; }
-template<> constexpr type_code TypeOf<const void*>() { return B_POINTER_TYPE; }
-template<> constexpr type_code TypeOf<entry_ref>() { return B_REF_TYPE; }
+template<> constexpr type_code TypeOf<int32>()
+{
+    return B_INT32_TYPE;
+}
+template<> constexpr type_code TypeOf<int64>()
+{
+    return B_INT64_TYPE;
+}
+template<> constexpr type_code TypeOf<bool>()
+{
+    return B_BOOL_TYPE;
+}
+template<> constexpr type_code TypeOf<float>()
+{
+    return B_FLOAT_TYPE;
+}
+template<> constexpr type_code TypeOf<std::string>()
+{
+    return B_STRING_TYPE;
+}
+template<> constexpr type_code TypeOf<const void*>()
+{
+    return B_POINTER_TYPE;
+}
+template<> constexpr type_code TypeOf<entry_ref>()
+{
+    return B_REF_TYPE;
+}
 
 }   // namespace
 
@@ -85,18 +106,15 @@ struct BMessage::Fields {
     }
 };
 
-BMessage::BMessage()
-    : fFields(std::make_unique<Fields>())
+BMessage::BMessage() : fFields(std::make_unique<Fields>())
 {
 }
 
-BMessage::BMessage(uint32 code)
-    : what(code), fFields(std::make_unique<Fields>())
+BMessage::BMessage(uint32 code) : what(code), fFields(std::make_unique<Fields>())
 {
 }
 
-BMessage::BMessage(const BMessage& other)
-    : what(other.what), fFields(std::make_unique<Fields>(*other.fFields))
+BMessage::BMessage(const BMessage& other) : what(other.what), fFields(std::make_unique<Fields>(*other.fFields))
 {
 }
 
@@ -111,10 +129,22 @@ BMessage& BMessage::operator=(const BMessage& other)
 
 BMessage::~BMessage() = default;
 
-status_t BMessage::AddInt32(const char* name, int32 value) { return fFields->Add(name, value); }
-status_t BMessage::AddInt64(const char* name, int64 value) { return fFields->Add(name, value); }
-status_t BMessage::AddBool(const char* name, bool value) { return fFields->Add(name, value); }
-status_t BMessage::AddFloat(const char* name, float value) { return fFields->Add(name, value); }
+status_t BMessage::AddInt32(const char* name, int32 value)
+{
+    return fFields->Add(name, value);
+}
+status_t BMessage::AddInt64(const char* name, int64 value)
+{
+    return fFields->Add(name, value);
+}
+status_t BMessage::AddBool(const char* name, bool value)
+{
+    return fFields->Add(name, value);
+}
+status_t BMessage::AddFloat(const char* name, float value)
+{
+    return fFields->Add(name, value);
+}
 
 status_t BMessage::AddString(const char* name, const char* value)
 {

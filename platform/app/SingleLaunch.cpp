@@ -36,8 +36,7 @@ std::string SocketFolder()
     std::string folder = "/tmp/pellorin-" + std::to_string(getuid());
     mkdir(folder.c_str(), 0700);
     struct stat st;
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
-        || (st.st_mode & 077) != 0)
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
         return "";
     return folder;
 }
@@ -98,8 +97,8 @@ bool SingleLaunch::ExecutableAsksForIt(const std::string& executablePath)
     return (value & (B_MULTIPLE_LAUNCH | B_EXCLUSIVE_LAUNCH)) == B_SINGLE_LAUNCH;
 }
 
-bool SingleLaunch::AnotherInstanceAnswered(const std::string& executablePath, std::function<void()> activate,
-    std::unique_ptr<SingleLaunch>* claim)
+bool SingleLaunch::AnotherInstanceAnswered(
+    const std::string& executablePath, std::function<void()> activate, std::unique_ptr<SingleLaunch>* claim)
 {
     std::string path = SocketPath(executablePath);
     if (path.empty())

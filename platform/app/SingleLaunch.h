@@ -15,8 +15,8 @@ public:
     // to come to the front. Otherwise this process becomes the one instance, and activate
     // runs on a listener thread whenever a later start asks for it; the claim lasts while
     // the returned object lives (and ends with the process, also when it crashes).
-    static bool AnotherInstanceAnswered(const std::string& executablePath, std::function<void()> activate,
-        std::unique_ptr<SingleLaunch>* claim);
+    static bool AnotherInstanceAnswered(
+        const std::string& executablePath, std::function<void()> activate, std::unique_ptr<SingleLaunch>* claim);
 
     // Whether the executable's identity resources ask for a single launch. One without them
     // (a test program) may run any number of times.

@@ -36,7 +36,7 @@ struct TextSettings {
 // A neutral image of one window's content: B, G, R, X bytes per pixel (cairo RGB24).
 struct PixelBuffer {
     const uint8* data = nullptr;
-    int32 width = 0;    // pixels
+    int32 width = 0;   // pixels
     int32 height = 0;   // pixels
     int32 stride = 0;   // bytes per row
 };
@@ -50,11 +50,11 @@ struct PixelRect {
 struct MenuItemModel {
     int32 id = 0;
     std::string label;
-    char shortcut = 0;          // typed with the command key (Ctrl here); 0 for none
+    char shortcut = 0;   // typed with the command key (Ctrl here); 0 for none
     bool separator = false;
     bool enabled = true;
     bool marked = false;
-    bool markable = false;      // may ever be marked (shown as a check item)
+    bool markable = false;   // may ever be marked (shown as a check item)
     std::vector<MenuItemModel> children;   // non-empty or isSubmenu for a submenu
     bool isSubmenu = false;
 };
@@ -94,7 +94,7 @@ public:
 };
 
 struct WindowParams {
-    BRect frame;               // content area, screen coordinates (pixels: Width() + 1)
+    BRect frame;   // content area, screen coordinates (pixels: Width() + 1)
     std::string title;
     bool resizable = true;
     bool closable = true;
@@ -164,8 +164,7 @@ public:
     virtual bigtime_t Now() = 0;
     // Waits on cv (lock held by the caller) until notified or until Now() reaches deadline
     // (B_INFINITE_TIMEOUT: no deadline). May return early; callers re-check their state.
-    virtual void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-        bigtime_t deadline) = 0;
+    virtual void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, bigtime_t deadline) = 0;
 
     virtual void Beep() = 0;
     // Hides the pointer over the program's windows until the pointer really moves.

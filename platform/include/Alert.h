@@ -10,8 +10,8 @@ class BAlert {
 public:
     // Missing buttons are NULL.
     BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
-        const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,
-        button_spacing spacing = B_EVEN_SPACING, alert_type type = B_INFO_ALERT);
+        const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL, button_spacing spacing = B_EVEN_SPACING,
+        alert_type type = B_INFO_ALERT);
     ~BAlert();
 
     // Shows the box and blocks the calling thread until the user answers; returns the

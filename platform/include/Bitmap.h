@@ -33,7 +33,7 @@ private:
     color_space fSpace;
     int32 fBytesPerRow = 0;
     uint8* fBits = nullptr;
-    void* fBlock = nullptr;     // the memory fBits lies in
-    size_t fCapacity = 0;       // its size in bytes
+    void* fBlock = nullptr;   // the memory fBits lies in
+    size_t fCapacity = 0;   // its size in bytes
     status_t fStatus = B_NO_INIT;
 };

@@ -5,7 +5,6 @@
 
 #include "SupportDefs.h"
 
-
 class BDataIO {
 public:
     virtual ~BDataIO();

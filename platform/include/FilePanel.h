@@ -25,9 +25,9 @@ class BFilePanel {
 public:
     // The panel copies target, directory and message; the caller keeps its own.
     // With no directory the panel starts in the home directory.
-    BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
-        const entry_ref* directory = nullptr, uint32 nodeFlavors = 0, bool allowMultipleSelection = true,
-        BMessage* message = nullptr, BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
+    BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr, const entry_ref* directory = nullptr,
+        uint32 nodeFlavors = 0, bool allowMultipleSelection = true, BMessage* message = nullptr,
+        BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
     virtual ~BFilePanel();
 
     // Shows the panel (again) and returns at once.

@@ -20,7 +20,7 @@ struct rgb_color {
 // little-endian 0xAARRGGBB word), which is what cairo draws without conversion.
 enum color_space : uint32 {
     B_NO_COLOR_SPACE = 0,
-    B_RGB32 = 0x0008,    // alpha byte ignored
+    B_RGB32 = 0x0008,   // alpha byte ignored
     B_RGBA32 = 0x2008,   // alpha premultiplied into the colour bytes
     B_CMAP8 = 0x0004,
     B_GRAY8 = 0x0002,

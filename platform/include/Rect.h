@@ -12,7 +12,9 @@ public:
     constexpr BRect() = default;   // invalid: (0, 0, -1, -1)
     constexpr BRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
     constexpr BRect(BPoint leftTop, BPoint rightBottom)
-        : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y) {}
+        : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
+    {
+    }
 
     constexpr float Width() const { return right - left; }
     constexpr float Height() const { return bottom - top; }
@@ -20,14 +22,42 @@ public:
     constexpr BPoint LeftTop() const { return BPoint(left, top); }
     constexpr BPoint RightBottom() const { return BPoint(right, bottom); }
 
-    constexpr void Set(float l, float t, float r, float b) { left = l; top = t; right = r; bottom = b; }
-    constexpr BRect& OffsetBy(float dx, float dy) { left += dx; right += dx; top += dy; bottom += dy; return *this; }
+    constexpr void Set(float l, float t, float r, float b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
+    constexpr BRect& OffsetBy(float dx, float dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+        return *this;
+    }
     constexpr BRect& OffsetBy(BPoint d) { return OffsetBy(d.x, d.y); }
     constexpr BRect& OffsetTo(float x, float y) { return OffsetBy(x - left, y - top); }
-    constexpr BRect OffsetByCopy(float dx, float dy) const { BRect r = *this; return r.OffsetBy(dx, dy); }
+    constexpr BRect OffsetByCopy(float dx, float dy) const
+    {
+        BRect r = *this;
+        return r.OffsetBy(dx, dy);
+    }
     // Moves left and right inward by dx, top and bottom by dy; negative values grow it.
-    constexpr BRect& InsetBy(float dx, float dy) { left += dx; right -= dx; top += dy; bottom -= dy; return *this; }
-    constexpr BRect InsetByCopy(float dx, float dy) const { BRect r = *this; return r.InsetBy(dx, dy); }
+    constexpr BRect& InsetBy(float dx, float dy)
+    {
+        left += dx;
+        right -= dx;
+        top += dy;
+        bottom -= dy;
+        return *this;
+    }
+    constexpr BRect InsetByCopy(float dx, float dy) const
+    {
+        BRect r = *this;
+        return r.InsetBy(dx, dy);
+    }
 
     constexpr bool Contains(BPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
     constexpr bool Contains(const BRect& r) const
@@ -41,12 +71,14 @@ public:
     // Intersection; invalid when they do not meet.
     constexpr BRect operator&(const BRect& r) const
     {
-        return BRect(std::max(left, r.left), std::max(top, r.top), std::min(right, r.right), std::min(bottom, r.bottom));
+        return BRect(
+            std::max(left, r.left), std::max(top, r.top), std::min(right, r.right), std::min(bottom, r.bottom));
     }
     // Smallest rectangle holding both.
     constexpr BRect operator|(const BRect& r) const
     {
-        return BRect(std::min(left, r.left), std::min(top, r.top), std::max(right, r.right), std::max(bottom, r.bottom));
+        return BRect(
+            std::min(left, r.left), std::min(top, r.top), std::max(right, r.right), std::max(bottom, r.bottom));
     }
     constexpr bool operator==(const BRect& r) const
     {

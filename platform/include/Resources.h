@@ -36,8 +36,7 @@ public:
     int32 CountResources() const;
     // Resources are indexed from 0 in the order the file holds them; false past the end.
     // Any out pointer may be NULL; *name stays owned by this object.
-    bool GetResourceInfo(int32 index, type_code* type, int32* id, const char** name,
-        size_t* size) const;
+    bool GetResourceInfo(int32 index, type_code* type, int32* id, const char** name, size_t* size) const;
     // The resource's bytes, owned by this object, or NULL when there is none; *size (may be
     // NULL) gets its size in bytes. The first match in file order wins.
     const void* LoadResource(type_code type, int32 id, size_t* size) const;

@@ -34,6 +34,5 @@ public:
     // Opens the document in the application the desktop associates with its type.
     // Returns once the launch was handed to the desktop; B_ENTRY_NOT_FOUND when the
     // entry does not exist, B_LAUNCH_FAILED when the desktop refused.
-    status_t Launch(const entry_ref* ref, const BMessage* initialMessage = nullptr,
-        team_id* appTeam = nullptr) const;
+    status_t Launch(const entry_ref* ref, const BMessage* initialMessage = nullptr, team_id* appTeam = nullptr) const;
 };

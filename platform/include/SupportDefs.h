@@ -26,8 +26,7 @@ typedef uint32 type_code;
 // A four-character code: the first character lands in the most significant byte.
 constexpr uint32 FourCC(const char (&s)[5])
 {
-    return (uint32(uchar(s[0])) << 24) | (uint32(uchar(s[1])) << 16) | (uint32(uchar(s[2])) << 8)
-        | uint32(uchar(s[3]));
+    return (uint32(uchar(s[0])) << 24) | (uint32(uchar(s[1])) << 16) | (uint32(uchar(s[2])) << 8) | uint32(uchar(s[3]));
 }
 
 #define B_INFINITE_TIMEOUT INT64_MAX

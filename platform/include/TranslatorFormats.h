@@ -9,9 +9,9 @@ enum : uint32 { B_TRANSLATOR_BITMAP = FourCC("bits") };
 
 // Header of the standard bitmap stream, written in the machine's byte order.
 struct TranslatorBitmap {
-    uint32 magic;          // B_TRANSLATOR_BITMAP
-    BRect bounds;          // (0, 0, width - 1, height - 1)
+    uint32 magic;   // B_TRANSLATOR_BITMAP
+    BRect bounds;   // (0, 0, width - 1, height - 1)
     uint32 rowBytes;
     color_space colors;
-    uint32 dataSize;       // rowBytes * rows
+    uint32 dataSize;   // rowBytes * rows
 };

@@ -28,6 +28,6 @@ public:
         BPositionIO* destination, uint32 wantType, uint32 hintType = 0, const char* hintMIME = nullptr);
 
     // Fills info for the translator that claims the content. B_NO_TRANSLATOR when none does.
-    status_t Identify(BPositionIO* source, BMessage* ioExtension, translator_info* info,
-        uint32 hintType = 0, const char* hintMIME = nullptr, uint32 wantType = 0);
+    status_t Identify(BPositionIO* source, BMessage* ioExtension, translator_info* info, uint32 hintType = 0,
+        const char* hintMIME = nullptr, uint32 wantType = 0);
 };

@@ -30,8 +30,8 @@ public:
     // area with the view colour and clipped to it.
     virtual void Draw(BRect updateRect);
     virtual void FrameResized(float newWidth, float newHeight);   // with B_FRAME_EVENTS
-    virtual void FrameMoved(BPoint newPosition);                  // with B_FRAME_EVENTS
-    virtual void Pulse();                                         // with B_PULSE_NEEDED
+    virtual void FrameMoved(BPoint newPosition);   // with B_FRAME_EVENTS
+    virtual void Pulse();   // with B_PULSE_NEEDED
     virtual void AttachedToWindow();
     virtual void DetachedFromWindow();
 

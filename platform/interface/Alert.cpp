@@ -3,8 +3,8 @@
 #include "Host.h"
 #include "WindowImpl.h"
 
-BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
-    const char* button2, button_width, button_spacing, alert_type type)
+BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1, const char* button2,
+    button_width, button_spacing, alert_type type)
     : fTitle(title != nullptr ? title : ""), fText(text != nullptr ? text : ""), fType(type)
 {
     for (const char* label : {button0, button1, button2}) {

@@ -136,13 +136,11 @@ int64 PixelsUpTo(float edge)
 
 }   // namespace
 
-BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
-    : BBitmap(bounds, space, Contents::Zero)
+BBitmap::BBitmap(BRect bounds, color_space space, bool, bool) : BBitmap(bounds, space, Contents::Zero)
 {
 }
 
-BBitmap::BBitmap(BRect bounds, color_space space, Contents contents)
-    : fBounds(bounds), fSpace(space)
+BBitmap::BBitmap(BRect bounds, color_space space, Contents contents) : fBounds(bounds), fSpace(space)
 {
     const int64 bytesPerPixel = int64(bytes_per_pixel(space));
     const int64 width = PixelsUpTo(bounds.right);

@@ -10,8 +10,7 @@ struct BMenu::Items {
 };
 
 BMenu::BMenu(const char* name, menu_layout layout)
-    : BView(BRect(0, 0, 0, 0), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-      fItems(std::make_unique<Items>()),
+    : BView(BRect(0, 0, 0, 0), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW), fItems(std::make_unique<Items>()),
       fLayout(layout)
 {
 }

@@ -25,4 +25,6 @@ void BMenuBar::AttachedToWindow()
 }
 
 // The desktop draws the bar's items; the view only shows its fill.
-void BMenuBar::Draw(BRect) {}
+void BMenuBar::Draw(BRect)
+{
+}

@@ -7,23 +7,21 @@
 #include "Message.h"
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : fLabel(strdup(label != nullptr ? label : "")),
-      fMessage(message),
-      fShortcut(shortcut),
-      fModifiers(modifiers)
+    : fLabel(strdup(label != nullptr ? label : "")), fMessage(message), fShortcut(shortcut), fModifiers(modifiers)
 {
 }
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : fLabel(strdup(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : "")),
-      fMessage(message),
+    : fLabel(strdup(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : "")), fMessage(message),
       fSubmenu(submenu)
 {
     if (submenu != nullptr)
         submenu->fSuperitem = this;
 }
 
-BMenuItem::BMenuItem() : fLabel(strdup("")), fEnabled(false), fSeparator(true) {}
+BMenuItem::BMenuItem() : fLabel(strdup("")), fEnabled(false), fSeparator(true)
+{
+}
 
 BMenuItem::~BMenuItem()
 {

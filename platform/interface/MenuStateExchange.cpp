@@ -8,12 +8,11 @@ int64 MenuStateExchange::Begin()
     return ++fRequested;
 }
 
-bool MenuStateExchange::Wait(int64 generation, bigtime_t timeout,
-    std::vector<pellorin::host::MenuItemState>* states)
+bool MenuStateExchange::Wait(int64 generation, bigtime_t timeout, std::vector<pellorin::host::MenuItemState>* states)
 {
     std::unique_lock<std::mutex> lock(fLock);
-    bool answered = fAnswered.wait_for(lock, std::chrono::microseconds(timeout),
-        [&] { return fAnsweredGeneration == generation; });
+    bool answered =
+        fAnswered.wait_for(lock, std::chrono::microseconds(timeout), [&] { return fAnsweredGeneration == generation; });
     if (answered && states != nullptr)
         *states = fStates;
     return answered;

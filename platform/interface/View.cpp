@@ -21,7 +21,7 @@ float EdgeShift(uint32 rule, float delta)
         return delta;
     case 5:   // centre
         return delta / 2;
-    default:  // top, left, or none
+    default:   // top, left, or none
         return 0;
     }
 }
@@ -151,12 +151,24 @@ BView::~BView()
     }
 }
 
-void BView::Draw(BRect) {}
-void BView::FrameResized(float, float) {}
-void BView::FrameMoved(BPoint) {}
-void BView::Pulse() {}
-void BView::AttachedToWindow() {}
-void BView::DetachedFromWindow() {}
+void BView::Draw(BRect)
+{
+}
+void BView::FrameResized(float, float)
+{
+}
+void BView::FrameMoved(BPoint)
+{
+}
+void BView::Pulse()
+{
+}
+void BView::AttachedToWindow()
+{
+}
+void BView::DetachedFromWindow()
+{
+}
 
 BWindow* BView::Window() const
 {

@@ -141,8 +141,7 @@ void BView::FillRect(BRect rect)
     cairo_t* cr = fImpl->cr;
     if (cr == nullptr || !rect.IsValid())
         return;
-    fImpl->window->fImpl->BeforeDrawing(
-        ToDevice(cr, rect.left, rect.top, rect.right + 1.0, rect.bottom + 1.0), false);
+    fImpl->window->fImpl->BeforeDrawing(ToDevice(cr, rect.left, rect.top, rect.right + 1.0, rect.bottom + 1.0), false);
     cairo_save(cr);
     SetSource(cr, fImpl->highColor);
     // A rectangle covers its right and bottom pixels too.

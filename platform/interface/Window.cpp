@@ -44,14 +44,10 @@ BWindow* WindowOfCurrentThread()
 }
 
 BWindow::Impl::Impl(BWindow* owner, BRect windowFrame, const char* windowTitle, uint32 windowFlags)
-    : self(owner),
-      title(windowTitle != nullptr ? windowTitle : ""),
-      flags(windowFlags),
-      frame(windowFrame),
-      top(std::make_unique<BView>(BRect(0, 0, windowFrame.Width(), windowFrame.Height()), "top view",
-          B_FOLLOW_ALL_SIDES, 0)),
-      dirty(cairo_region_create()),
-      client(owner, &menuExchange)
+    : self(owner), title(windowTitle != nullptr ? windowTitle : ""), flags(windowFlags), frame(windowFrame),
+      top(std::make_unique<BView>(
+          BRect(0, 0, windowFrame.Width(), windowFrame.Height()), "top view", B_FOLLOW_ALL_SIDES, 0)),
+      dirty(cairo_region_create()), client(owner, &menuExchange)
 {
     top->fImpl->isRoot = true;
 }
@@ -195,11 +191,21 @@ void BWindow::MessageReceived(BMessage* message)
     BLooper::MessageReceived(message);
 }
 
-void BWindow::FrameMoved(BPoint) {}
-void BWindow::FrameResized(float, float) {}
-void BWindow::MenusBeginning() {}
-void BWindow::MenusEnded() {}
-void BWindow::WindowActivated(bool) {}
+void BWindow::FrameMoved(BPoint)
+{
+}
+void BWindow::FrameResized(float, float)
+{
+}
+void BWindow::MenusBeginning()
+{
+}
+void BWindow::MenusEnded()
+{
+}
+void BWindow::WindowActivated(bool)
+{
+}
 
 void BWindow::AddChild(BView* child, BView* before)
 {

@@ -1,8 +1,8 @@
 #include "WindowHostClient.h"
 
 #include "AppDefs.h"
-#include "Message.h"
 #include "MenuStateExchange.h"
+#include "Message.h"
 #include "Window.h"
 
 WindowHostClient::WindowHostClient(BWindow* window, MenuStateExchange* exchange)
@@ -45,8 +45,7 @@ void WindowHostClient::HostMenuItemChosen(int32 id)
     fWindow.SendMessage(&message);
 }
 
-bool WindowHostClient::HostRefreshMenuStates(std::vector<pellorin::host::MenuItemState>* states,
-    bigtime_t timeout)
+bool WindowHostClient::HostRefreshMenuStates(std::vector<pellorin::host::MenuItemState>* states, bigtime_t timeout)
 {
     // The window thread sits in a modal alert, which itself waits for this thread.
     if (fExchange->IsBlocked())

@@ -101,8 +101,8 @@ struct BWindow::Impl {
     bigtime_t nextPulse = B_INFINITE_TIMEOUT;
 
     cairo_surface_t* backBuffer = nullptr;   // RGB24, (Width() + 1) x (Height() + 1)
-    cairo_region_t* dirty = nullptr;         // window pixels to repaint
-    bool updatePending = false;              // a kMsgUpdate is queued
+    cairo_region_t* dirty = nullptr;   // window pixels to repaint
+    bool updatePending = false;   // a kMsgUpdate is queued
 
     // Per view, the back-buffer pixels (window coordinates) that it filled with its view
     // colour, that nothing drew over since and that the desktop shows: updates leave them

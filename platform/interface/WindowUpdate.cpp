@@ -133,8 +133,8 @@ void BWindow::Impl::DrawTree(BView* view, const cairo_region_t* region)
                 cairo_translate(cr, origin.x, origin.y);
                 cairo_rectangle_int_t extents;
                 cairo_region_get_extents(pass->clip.get(), &extents);
-                BRect updateRect(extents.x - origin.x, extents.y - origin.y,
-                    extents.x + extents.width - 1 - origin.x, extents.y + extents.height - 1 - origin.y);
+                BRect updateRect(extents.x - origin.x, extents.y - origin.y, extents.x + extents.width - 1 - origin.x,
+                    extents.y + extents.height - 1 - origin.y);
                 impl->cr = cr;
                 child->Draw(updateRect);
                 impl->cr = nullptr;
@@ -209,8 +209,8 @@ void BWindow::Impl::Invalidate(BRect area)
     // top is gone while the window's destructor deletes the views.
     if (top == nullptr || !area.IsValid())
         return;
-    cairo_rectangle_int_t cover = PixelCover(
-        area, cairo_image_surface_get_width(backBuffer), cairo_image_surface_get_height(backBuffer));
+    cairo_rectangle_int_t cover =
+        PixelCover(area, cairo_image_surface_get_width(backBuffer), cairo_image_surface_get_height(backBuffer));
     if (cover.width == 0 || cover.height == 0)
         return;
     cairo_region_union_rectangle(dirty, &cover);

@@ -85,8 +85,7 @@ BEntry::BEntry(const BDirectory* directory, const char* path, bool traverse)
     SetTo(directory, path, traverse);
 }
 
-BEntry::BEntry(const BEntry& other)
-    : BStatable(other)
+BEntry::BEntry(const BEntry& other) : BStatable(other)
 {
     *this = other;
 }

@@ -21,8 +21,7 @@ bool SameText(const char* a, const char* b)
 
 }   // namespace
 
-entry_ref::entry_ref()
-    : device(-1), directory(0), name(nullptr), fPath(nullptr)
+entry_ref::entry_ref() : device(-1), directory(0), name(nullptr), fPath(nullptr)
 {
 }
 
@@ -32,8 +31,7 @@ entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leaf)
 }
 
 entry_ref::entry_ref(const entry_ref& other)
-    : device(other.device), directory(other.directory), name(Duplicate(other.name)),
-      fPath(Duplicate(other.fPath))
+    : device(other.device), directory(other.directory), name(Duplicate(other.name)), fPath(Duplicate(other.fPath))
 {
 }
 

@@ -40,7 +40,7 @@ struct BFilePanel::Impl : pellorin::host::OpenPanelClient {
     std::mutex lock;
     BMessenger target;
     std::unique_ptr<BMessage> message;   // NULL: B_REFS_RECEIVED
-    std::string directory;               // empty: the home directory
+    std::string directory;   // empty: the home directory
     std::unique_ptr<pellorin::host::OpenPanel> panel;
 
     void HostPanelChose(const std::string& path) override
@@ -77,8 +77,8 @@ struct BFilePanel::Impl : pellorin::host::OpenPanelClient {
     }
 };
 
-BFilePanel::BFilePanel(file_panel_mode, BMessenger* target, const entry_ref* directory, uint32, bool,
-    BMessage* message, BRefFilter*, bool, bool)
+BFilePanel::BFilePanel(file_panel_mode, BMessenger* target, const entry_ref* directory, uint32, bool, BMessage* message,
+    BRefFilter*, bool, bool)
     : fImpl(std::make_shared<Impl>())
 {
     // Without a target the answers go to the application, as on Be.

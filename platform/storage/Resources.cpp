@@ -102,9 +102,12 @@ status_t LocateSection(const ReadSome& read, uint64 fileSize, uint64* offset, ui
     if (ident[EI_DATA] != nativeOrder)
         return B_BAD_TYPE;
     switch (ident[EI_CLASS]) {
-    case ELFCLASS32: return FindSection<Elf32_Ehdr, Elf32_Shdr>(read, fileSize, offset, size);
-    case ELFCLASS64: return FindSection<Elf64_Ehdr, Elf64_Shdr>(read, fileSize, offset, size);
-    default: return B_BAD_TYPE;
+    case ELFCLASS32:
+        return FindSection<Elf32_Ehdr, Elf32_Shdr>(read, fileSize, offset, size);
+    case ELFCLASS64:
+        return FindSection<Elf64_Ehdr, Elf64_Shdr>(read, fileSize, offset, size);
+    default:
+        return B_BAD_TYPE;
     }
 }
 
@@ -115,8 +118,8 @@ status_t ParseEntries(const std::vector<uint8>& bytes, std::vector<Entry>* entri
     const uint8* base = bytes.data();
     const uint32 count = LoadLE32(base + 8);
     const uint32 total = LoadLE32(base + 12);
-    if (LoadLE32(base) != kMagic || LoadLE32(base + 4) != kFormatVersion || total < kHeaderSize
-        || total > bytes.size() || count > (total - kHeaderSize) / kEntrySize)
+    if (LoadLE32(base) != kMagic || LoadLE32(base + 4) != kFormatVersion || total < kHeaderSize || total > bytes.size()
+        || count > (total - kHeaderSize) / kEntrySize)
         return B_BAD_DATA;
 
     for (uint32 i = 0; i < count; i++) {

@@ -15,10 +15,17 @@ off_t SeekTarget(off_t position, uint32 seekMode, off_t current, off_t size)
 {
     off_t base = 0;
     switch (seekMode) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = current; break;
-    case SEEK_END: base = size; break;
-    default: return B_BAD_VALUE;
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = current;
+        break;
+    case SEEK_END:
+        base = size;
+        break;
+    default:
+        return B_BAD_VALUE;
     }
     if ((position > 0 && base > kMaxOffset - position) || base + position < 0)
         return B_BAD_VALUE;
@@ -80,8 +87,7 @@ BMemoryIO::BMemoryIO(void* data, size_t length)
 }
 
 BMemoryIO::BMemoryIO(const void* data, size_t length)
-    : fData(const_cast<char*>(static_cast<const char*>(data))), fReadOnly(true), fLength(length),
-      fBufferSize(length)
+    : fData(const_cast<char*>(static_cast<const char*>(data))), fReadOnly(true), fLength(length), fBufferSize(length)
 {
 }
 

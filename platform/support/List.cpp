@@ -3,13 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-BList::BList(int32 blockSize)
-    : fBlockSize(blockSize > 0 ? blockSize : 1)
+BList::BList(int32 blockSize) : fBlockSize(blockSize > 0 ? blockSize : 1)
 {
 }
 
-BList::BList(const BList& other)
-    : fBlockSize(other.fBlockSize)
+BList::BList(const BList& other) : fBlockSize(other.fBlockSize)
 {
     *this = other;
 }

@@ -23,8 +23,7 @@ uint64 PixelsUpTo(float edge)
 
 }   // namespace
 
-BBitmapStream::BBitmapStream(BBitmap* bitmap)
-    : fBitmap(bitmap)
+BBitmapStream::BBitmapStream(BBitmap* bitmap) : fBitmap(bitmap)
 {
     if (bitmap == nullptr)
         return;
@@ -33,8 +32,7 @@ BBitmapStream::BBitmapStream(BBitmap* bitmap)
         return;
     }
     const BRect bounds = bitmap->Bounds();
-    fHeader = TranslatorBitmap{B_TRANSLATOR_BITMAP,
-        BRect(0, 0, std::floor(bounds.right), std::floor(bounds.bottom)),
+    fHeader = TranslatorBitmap{B_TRANSLATOR_BITMAP, BRect(0, 0, std::floor(bounds.right), std::floor(bounds.bottom)),
         uint32(bitmap->BytesPerRow()), bitmap->ColorSpace(), uint32(bitmap->BitsLength())};
     fHeaderFilled = kHeaderSize;
     MarkWritten(0, fHeader.dataSize);
@@ -264,6 +262,5 @@ void BBitmapStream::MarkWritten(uint64 begin, uint64 end)
 
 bool BBitmapStream::Complete() const
 {
-    return fWritten.size() == 1 && fWritten.front().first == 0
-        && fWritten.front().second == fHeader.dataSize;
+    return fWritten.size() == 1 && fWritten.front().first == 0 && fWritten.front().second == fHeader.dataSize;
 }

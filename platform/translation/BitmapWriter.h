@@ -39,7 +39,7 @@ private:
     status_t WriteAll(const void* bytes, size_t size);
 
     BPositionIO& fDestination;
-    BBitmapStream* fDirect;     // the destination when it is a bitmap stream
+    BBitmapStream* fDirect;   // the destination when it is a bitmap stream
     BBitmap* fBitmap = nullptr;   // the direct stream's bitmap, or fScratch
     std::unique_ptr<BBitmap> fScratch;
     TranslatorBitmap fHeader{};

@@ -8,14 +8,13 @@
 
 namespace pellorin::translation {
 
-inline constexpr uint64 kMaxSide = 65535;                    // pixels
-inline constexpr uint64 kMaxPixels = uint64(1) << 28;        // width * height
+inline constexpr uint64 kMaxSide = 65535;   // pixels
+inline constexpr uint64 kMaxPixels = uint64(1) << 28;   // width * height
 inline constexpr off_t kMaxSourceBytes = off_t(512) << 20;   // bytes of one picture file
 
 constexpr bool FitsLimits(uint64 width, uint64 height)
 {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
-        && width * height <= kMaxPixels;
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
 }   // namespace pellorin::translation

@@ -36,7 +36,7 @@ private:
     off_t fStart;
     off_t fLength;
     off_t fNext;   // stream offset of the next byte to fetch
-    off_t fEnd;    // stream offset where the window ends
+    off_t fEnd;   // stream offset where the window ends
     std::unique_ptr<uint8[]> fBuffer;
     size_t fBegin = 0;
     size_t fFilled = 0;

@@ -15,7 +15,7 @@ class StreamReader;
 // What a decode made of content that its sniff claimed.
 enum class Decoded {
     Success,   // the picture is in the writer, ready for Finish()
-    Broken,    // the content is this translator's but cannot be shown: no other is tried
+    Broken,   // the content is this translator's but cannot be shown: no other is tried
     NotMine,   // a closer look showed the content is not this translator's: try the next
 };
 

@@ -58,9 +58,12 @@ status_t Decode(translator_id id, std::span<const uint8> head, BPositionIO& sour
     StreamReader reader(source);
     BitmapWriter writer(destination);
     switch (TranslatorTable()[id - 1]->decode(head, reader, writer)) {
-    case Decoded::Success: return writer.Finish();
-    case Decoded::NotMine: return B_NO_TRANSLATOR;
-    case Decoded::Broken: break;
+    case Decoded::Success:
+        return writer.Finish();
+    case Decoded::NotMine:
+        return B_NO_TRANSLATOR;
+    case Decoded::Broken:
+        break;
     }
     if (writer.Error() != B_OK)
         return writer.Error();
@@ -125,8 +128,8 @@ status_t BTranslatorRoster::Translate(BPositionIO* source, const translator_info
     return B_NO_TRANSLATOR;
 }
 
-status_t BTranslatorRoster::Identify(BPositionIO* source, BMessage*, translator_info* info, uint32,
-    const char*, uint32 wantType)
+status_t BTranslatorRoster::Identify(
+    BPositionIO* source, BMessage*, translator_info* info, uint32, const char*, uint32 wantType)
 {
     if (source == nullptr || info == nullptr)
         return B_BAD_VALUE;

@@ -29,8 +29,7 @@ void CheckBitmap(const BBitmap& bitmap)
     const int64 width = int64(bounds.Width()) + 1;
     const int64 height = int64(bounds.Height()) + 1;
     const int64 rowBytes = bitmap.BytesPerRow();
-    if (!bitmap.IsValid() || width <= 0 || height <= 0
-        || rowBytes < width * int64(bytes_per_pixel(bitmap.ColorSpace()))
+    if (!bitmap.IsValid() || width <= 0 || height <= 0 || rowBytes < width * int64(bytes_per_pixel(bitmap.ColorSpace()))
         || int64(bitmap.BitsLength()) != rowBytes * height)
         Fail("a translation succeeded with an inconsistent bitmap");
     // Volatile reads are kept by the optimizer.

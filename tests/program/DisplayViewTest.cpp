@@ -37,8 +37,7 @@ BBitmap* QuadrantBitmap(int width, int height)
 // A window holding only the picture view at its origin, recording the ticks it gets.
 class ViewWindow : public BWindow {
 public:
-    explicit ViewWindow(BRect frame)
-        : BWindow(frame, "view test", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
+    explicit ViewWindow(BRect frame) : BWindow(frame, "view test", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
     {
         view = new CDisplayView(Bounds());
         AddChild(view);
@@ -79,8 +78,7 @@ protected:
     void WaitIdle() { ASSERT_TRUE(WaitUntilIdle(fWindow)); }
 
     // Runs f on the window's data with the window locked, then lets it repaint.
-    template <typename F>
-    void WithView(F f)
+    template<typename F> void WithView(F f)
     {
         ASSERT_TRUE(fWindow->Lock());
         f(fWindow->view);

@@ -168,8 +168,11 @@ TEST_F(HostileDirectoryTest, DirectoryDeletedOrPictureReplacedMidShow)
     // Then the whole directory vanishes: the rest of the list fails entry by entry.
     std::filesystem::remove_all(fDirectory.Path());
     Pulse();
-    EXPECT_EQ(output.Text(), "Complete failure in translation of '" + order[1] + "'!\n"
-                                 "Complete failure in translation of '" + order[2] + "'!\n");
+    EXPECT_EQ(output.Text(),
+        "Complete failure in translation of '" + order[1]
+            + "'!\n"
+              "Complete failure in translation of '"
+            + order[2] + "'!\n");
     EXPECT_EQ(CentreColour(), first);
     for (int i = 0; i < 4; i++)
         Pulse();

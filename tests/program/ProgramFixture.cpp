@@ -3,8 +3,8 @@
 #include <cairo.h>
 
 #include <cstdio>
-#include <dirent.h>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +19,7 @@
 
 namespace headless = pellorin::headless;
 
-RecordingApplication::RecordingApplication()
-    : BApplication("application/x-vnd.Zelkor-Pellorin")
+RecordingApplication::RecordingApplication() : BApplication("application/x-vnd.Zelkor-Pellorin")
 {
 }
 
@@ -192,8 +191,8 @@ uint32 ProgramTest::CentreColour()
 
 namespace {
 
-const pellorin::host::MenuItemModel* FindModel(const std::vector<pellorin::host::MenuItemModel>& items,
-    const std::string& label)
+const pellorin::host::MenuItemModel* FindModel(
+    const std::vector<pellorin::host::MenuItemModel>& items, const std::string& label)
 {
     for (const auto& item : items) {
         if (item.label == label)

@@ -3,8 +3,8 @@
 #include "ProgramFixture.h"
 
 #include <Menu.h>
-#include <MenuItem.h>
 #include <MenuBar.h>
+#include <MenuItem.h>
 #include <View.h>
 #include <Window.h>
 
@@ -184,24 +184,22 @@ const std::vector<std::string> kAlwaysEnabled = {"Pellorin Directory...", "View 
     "Full Screen", "Display File Names", "Loop Directory", "Period", "No Delay", "5 Minutes"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuStateTest,
-    ::testing::Values(
-        MenuCase{"first opening", -1, {}, kAlwaysEnabled,
-            {"Stop", "Pause", "Forward", "Back", "Cut", "Copy", "Paste", "Clear", "Select All"},
-            {"3 Seconds", "Display File Names"},
-            {"No Delay", "1 Second", "5 Seconds", "10 Seconds", "1 Minute", "5 Minutes", "Loop Directory",
-                "Full Screen"}},
+    ::testing::Values(MenuCase{"first opening", -1, {}, kAlwaysEnabled,
+                          {"Stop", "Pause", "Forward", "Back", "Cut", "Copy", "Paste", "Clear", "Select All"},
+                          {"3 Seconds", "Display File Names"},
+                          {"No Delay", "1 Second", "5 Seconds", "10 Seconds", "1 Minute", "5 Minutes", "Loop Directory",
+                              "Full Screen"}},
         MenuCase{"60: one minute moves the mark", -1, {MSG_SET_PERIOD}, {}, {}, {"1 Minute"}, {"3 Seconds"}},
-        MenuCase{"2 seconds leaves no period marked", -1, {MSG_SET_PERIOD}, {}, {},
-            {}, {"No Delay", "1 Second", "3 Seconds", "5 Seconds", "10 Seconds", "1 Minute", "5 Minutes"}},
-        MenuCase{"loop and names toggled", -1, {MSG_TOGGLE_LOOP, MSG_TOGGLE_NAMES}, {}, {},
-            {"Loop Directory"}, {"Display File Names"}},
+        MenuCase{"2 seconds leaves no period marked", -1, {MSG_SET_PERIOD}, {}, {}, {},
+            {"No Delay", "1 Second", "3 Seconds", "5 Seconds", "10 Seconds", "1 Minute", "5 Minutes"}},
+        MenuCase{"loop and names toggled", -1, {MSG_TOGGLE_LOOP, MSG_TOGGLE_NAMES}, {}, {}, {"Loop Directory"},
+            {"Display File Names"}},
         MenuCase{"running", 3, {MSG_PLAY}, {"Stop", "Pause", "Forward"}, {"Play", "Back"}, {}, {}},
         MenuCase{"paused", 3, {MSG_PLAY, MSG_PAUSE}, {"Play", "Stop"}, {"Pause"}, {}, {}},
         MenuCase{"stopped after stop", 3, {MSG_PLAY, MSG_STOP}, {"Play"}, {"Stop", "Pause"}, {}, {}},
-        MenuCase{"middle of three", 3, {MSG_PLAY, MSG_STOP, MSG_FORWARD, MSG_FORWARD}, {"Forward", "Back"}, {}, {},
-            {}},
-        MenuCase{"last of three", 3, {MSG_PLAY, MSG_STOP, MSG_FORWARD, MSG_FORWARD, MSG_FORWARD}, {"Back"},
-            {"Forward"}, {}, {}},
+        MenuCase{"middle of three", 3, {MSG_PLAY, MSG_STOP, MSG_FORWARD, MSG_FORWARD}, {"Forward", "Back"}, {}, {}, {}},
+        MenuCase{"last of three", 3, {MSG_PLAY, MSG_STOP, MSG_FORWARD, MSG_FORWARD, MSG_FORWARD}, {"Back"}, {"Forward"},
+            {}, {}},
         MenuCase{"empty directory", 0, {MSG_PLAY, MSG_STOP}, {}, {"Forward", "Back"}, {}, {}},
         MenuCase{"directory chosen but never read", 3, {}, {}, {"Forward", "Back"}, {}, {}}),
     [](const ::testing::TestParamInfo<MenuCase>& param) {

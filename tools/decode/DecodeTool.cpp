@@ -25,15 +25,24 @@ namespace {
 const char* Reason(status_t status)
 {
     switch (status) {
-    case B_NO_TRANSLATOR: return "not a picture format this system reads";
-    case B_ILLEGAL_DATA: return "broken, truncated or too large picture";
-    case B_NO_MEMORY: return "out of memory";
-    case B_ENTRY_NOT_FOUND: return "no such file";
-    case B_PERMISSION_DENIED: return "permission denied";
-    case B_IS_A_DIRECTORY: return "is a directory";
-    case B_BAD_VALUE: return "not a regular file";
-    case B_IO_ERROR: return "input/output error";
-    default: return "cannot be read";
+    case B_NO_TRANSLATOR:
+        return "not a picture format this system reads";
+    case B_ILLEGAL_DATA:
+        return "broken, truncated or too large picture";
+    case B_NO_MEMORY:
+        return "out of memory";
+    case B_ENTRY_NOT_FOUND:
+        return "no such file";
+    case B_PERMISSION_DENIED:
+        return "permission denied";
+    case B_IS_A_DIRECTORY:
+        return "is a directory";
+    case B_BAD_VALUE:
+        return "not a regular file";
+    case B_IO_ERROR:
+        return "input/output error";
+    default:
+        return "cannot be read";
     }
 }
 
@@ -48,8 +57,8 @@ bool WritePng(const BBitmap& bitmap, const std::string& path)
 {
     const cairo_format_t format = bitmap.ColorSpace() == B_RGBA32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     const BRect bounds = bitmap.Bounds();
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.Bits()),
-        format, int(bounds.Width()) + 1, int(bounds.Height()) + 1, bitmap.BytesPerRow());
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.Bits()), format,
+        int(bounds.Width()) + 1, int(bounds.Height()) + 1, bitmap.BytesPerRow());
     const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;

@@ -14,13 +14,20 @@ namespace {
 const char* Reason(status_t status)
 {
     switch (status) {
-    case B_NAME_NOT_FOUND: return "has no resources";
-    case B_BAD_TYPE: return "is not an ELF executable";
-    case B_BAD_DATA: return "is damaged: its section table or its resources run out of bounds";
-    case B_IS_A_DIRECTORY: return "is a directory";
-    case B_ENTRY_NOT_FOUND: return "does not exist";
-    case B_PERMISSION_DENIED: return "cannot be read: permission denied";
-    default: return "cannot be read";
+    case B_NAME_NOT_FOUND:
+        return "has no resources";
+    case B_BAD_TYPE:
+        return "is not an ELF executable";
+    case B_BAD_DATA:
+        return "is damaged: its section table or its resources run out of bounds";
+    case B_IS_A_DIRECTORY:
+        return "is a directory";
+    case B_ENTRY_NOT_FOUND:
+        return "does not exist";
+    case B_PERMISSION_DENIED:
+        return "cannot be read: permission denied";
+    default:
+        return "cannot be read";
     }
 }
 

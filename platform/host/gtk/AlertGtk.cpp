@@ -67,16 +67,16 @@ void DeleteCall(void* data, GClosure*)
 void ShowAlert(const std::shared_ptr<AlertCall>& call)
 {
     const AlertParams& params = call->params;
-    GtkWidget* dialog = gtk_message_dialog_new(ParentWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
-        GTK_BUTTONS_NONE, "%s", params.text.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(
+        ParentWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", params.text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), params.title.c_str());
     for (size_t i = 0; i < params.buttons.size(); i++)
         gtk_dialog_add_button(GTK_DIALOG(dialog), params.buttons[i].c_str(), int(i));
     if (!params.buttons.empty())
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), int(params.buttons.size()) - 1);
     // Escape and the close button answer GTK_RESPONSE_DELETE_EVENT, which reads as button 0.
-    g_signal_connect_data(dialog, "response", G_CALLBACK(Responded),
-        new std::shared_ptr<AlertCall>(call), DeleteCall, GConnectFlags(0));
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(Responded), new std::shared_ptr<AlertCall>(call), DeleteCall, GConnectFlags(0));
     gtk_window_present(GTK_WINDOW(dialog));
 }
 

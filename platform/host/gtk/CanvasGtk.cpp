@@ -52,8 +52,7 @@ void CanvasGtk::Copy(const PixelBuffer& buffer, const PixelRect& area)
     int stride = cairo_image_surface_get_stride(fSurface);
     for (int32 y = top; y < bottom; y++) {
         memcpy(target + size_t(y) * size_t(stride) + size_t(left) * 4,
-            buffer.data + size_t(y) * size_t(buffer.stride) + size_t(left) * 4,
-            size_t(right - left) * 4);
+            buffer.data + size_t(y) * size_t(buffer.stride) + size_t(left) * 4, size_t(right - left) * 4);
     }
     cairo_surface_mark_dirty_rectangle(fSurface, left, top, right - left, bottom - top);
 }

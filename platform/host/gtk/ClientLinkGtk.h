@@ -8,13 +8,11 @@
 
 namespace pellorin::host {
 
-template <typename Client>
-class ClientLinkGtk {
+template<typename Client> class ClientLinkGtk {
 public:
     explicit ClientLinkGtk(Client* client) : fClient(client) {}
 
-    template <typename Function>
-    void With(Function&& function)
+    template<typename Function> void With(Function&& function)
     {
         std::lock_guard lock(fLock);
         if (fClient != nullptr)

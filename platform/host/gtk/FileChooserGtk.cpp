@@ -20,8 +20,8 @@ static constexpr int kDefaultHeight = 560;
 static void FitToMonitor(GtkWidget* dialog, void*)
 {
     GdkWindow* window = gtk_widget_get_window(dialog);
-    GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(window), window)
-                                            : nullptr;
+    GdkMonitor* monitor =
+        window != nullptr ? gdk_display_get_monitor_at_window(gdk_window_get_display(window), window) : nullptr;
     if (monitor == nullptr)
         return;
     GdkRectangle area;
@@ -44,9 +44,8 @@ static bool IsDirectory(const char* path)
 
 void FileChooserGtk::Build()
 {
-    fDialog = gtk_file_chooser_dialog_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN,
-        "Cancel", GTK_RESPONSE_CANCEL, "Use Folder", kUseFolder, "Open", GTK_RESPONSE_ACCEPT,
-        nullptr);
+    fDialog = gtk_file_chooser_dialog_new("Open", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "Cancel", GTK_RESPONSE_CANCEL,
+        "Use Folder", kUseFolder, "Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(fDialog), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(fDialog), TRUE);
     gtk_window_set_default_size(GTK_WINDOW(fDialog), kDefaultWidth, kDefaultHeight);

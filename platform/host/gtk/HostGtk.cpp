@@ -39,8 +39,9 @@ Host& Get()
 HostGtk::HostGtk()
 {
     if (gettid() != getpid()) {
-        fprintf(stderr, "pellorin: the GTK host must be first used on the main thread "
-                        "(construct the BApplication before any other thread runs)\n");
+        fprintf(stderr,
+            "pellorin: the GTK host must be first used on the main thread "
+            "(construct the BApplication before any other thread runs)\n");
         abort();
     }
     // Pango initialises fontconfig on a thread of its own when the first font map is made,
@@ -51,8 +52,7 @@ HostGtk::HostGtk()
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = getenv("DISPLAY");
-        fprintf(stderr, "%s: cannot open the X display '%s'\n", g_get_prgname(),
-            display != nullptr ? display : "");
+        fprintf(stderr, "%s: cannot open the X display '%s'\n", g_get_prgname(), display != nullptr ? display : "");
         exit(EXIT_FAILURE);
     }
     // F10 would open the menu bar behind the program's back.
@@ -69,8 +69,7 @@ bigtime_t HostGtk::Now()
     return bigtime_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000 + 1;
 }
 
-void HostGtk::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-    bigtime_t deadline)
+void HostGtk::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, bigtime_t deadline)
 {
     if (deadline >= kFarFuture) {
         cv.wait(lock);
@@ -105,8 +104,8 @@ void HostGtk::ActivateWindows()
 
 BRect HostGtk::ScreenFrame(BRect windowFrame)
 {
-    return fScreens.FrameAt(BPoint((windowFrame.left + windowFrame.right) / 2,
-        (windowFrame.top + windowFrame.bottom) / 2));
+    return fScreens.FrameAt(
+        BPoint((windowFrame.left + windowFrame.right) / 2, (windowFrame.top + windowFrame.bottom) / 2));
 }
 
 TextSettings HostGtk::GetTextSettings()

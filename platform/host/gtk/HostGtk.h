@@ -16,8 +16,7 @@ public:
     HostGtk();
 
     bigtime_t Now() override;
-    void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-        bigtime_t deadline) override;
+    void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, bigtime_t deadline) override;
 
     void Beep() override;
     void ObscureCursor() override;

@@ -10,8 +10,7 @@ namespace pellorin::host {
 // posted by a window thread is painted in the next frame.
 static constexpr int kTaskPriority = G_PRIORITY_HIGH_IDLE + 10;
 
-MainThreadGtk::MainThreadGtk()
-    : fThread(std::this_thread::get_id())
+MainThreadGtk::MainThreadGtk() : fThread(std::this_thread::get_id())
 {
 }
 

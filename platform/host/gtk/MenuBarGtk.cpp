@@ -13,9 +13,7 @@ namespace pellorin::host {
 // How long an opening menu waits for the window thread's fresh states.
 static constexpr bigtime_t kRefreshTimeout = 100000;
 
-MenuBarGtk::MenuBarGtk(ClientLinkGtk<WindowClient>& client)
-    : fClient(client)
-    , fBar(gtk_menu_bar_new())
+MenuBarGtk::MenuBarGtk(ClientLinkGtk<WindowClient>& client) : fClient(client), fBar(gtk_menu_bar_new())
 {
     InstallStyle();
     gtk_style_context_add_class(gtk_widget_get_style_context(fBar), "pellorin");
@@ -36,9 +34,10 @@ void MenuBarGtk::InstallStyle()
     gtk_css_provider_load_from_data(provider,
         "menu menuitem check:not(:checked) { border-color: transparent; background: none;"
         " box-shadow: none; -gtk-icon-source: none; }"
-        "menubar.pellorin { background-color: @theme_bg_color; }", -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-        GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        "menubar.pellorin { background-color: @theme_bg_color; }",
+        -1, nullptr);
+    gtk_style_context_add_provider_for_screen(
+        gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 }
 
@@ -121,9 +120,7 @@ void MenuBarGtk::Opening()
     fOpen = true;
     bool fresh = false;
     std::vector<MenuItemState> states;
-    fClient.With([&](WindowClient& client) {
-        fresh = client.HostRefreshMenuStates(&states, kRefreshTimeout);
-    });
+    fClient.With([&](WindowClient& client) { fresh = client.HostRefreshMenuStates(&states, kRefreshTimeout); });
     if (fresh)
         ApplyStates(states);
 }

@@ -8,8 +8,7 @@
 namespace pellorin::host {
 
 OpenPanelGtk::OpenPanelGtk(MainThreadGtk& mainThread, OpenPanelClient* client)
-    : fMainThread(mainThread)
-    , fChooser(std::make_shared<FileChooserGtk>(client))
+    : fMainThread(mainThread), fChooser(std::make_shared<FileChooserGtk>(client))
 {
 }
 

@@ -14,8 +14,7 @@ void ScreensGtk::Start()
     GdkDisplay* display = gdk_display_get_default();
     g_signal_connect(display, "monitor-added", G_CALLBACK(Changed), this);
     g_signal_connect(display, "monitor-removed", G_CALLBACK(Changed), this);
-    g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
-        G_CALLBACK(Changed), this);
+    g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed", G_CALLBACK(Changed), this);
     Read();
 }
 
@@ -66,8 +65,8 @@ int ScreensGtk::IndexOf(const BRect& frame)
 
 bool ScreensGtk::ManagerShowsFullScreen()
 {
-    return gdk_x11_screen_supports_net_wm_hint(gdk_screen_get_default(),
-        gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
+    return gdk_x11_screen_supports_net_wm_hint(
+        gdk_screen_get_default(), gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
 }
 
 }   // namespace pellorin::host

@@ -57,16 +57,15 @@ void ToplevelGtk::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
     geometry.max_width = Pixels(maxWidth);
     geometry.min_height = Pixels(minHeight);
     geometry.max_height = Pixels(maxHeight);
-    gtk_window_set_geometry_hints(GTK_WINDOW(fWindow), nullptr, &geometry,
-        GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    gtk_window_set_geometry_hints(
+        GTK_WINDOW(fWindow), nullptr, &geometry, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
 void ToplevelGtk::Place(const BRect& frame)
 {
     GtkWindow* window = GTK_WINDOW(fWindow);
     gtk_window_resize(window, Pixels(frame.Width()), Pixels(frame.Height()));
-    gtk_window_move(window, int(std::lround(frame.left)) + fCorrectionX,
-        int(std::lround(frame.top)) + fCorrectionY);
+    gtk_window_move(window, int(std::lround(frame.left)) + fCorrectionX, int(std::lround(frame.top)) + fCorrectionY);
     StartSettling();
 }
 

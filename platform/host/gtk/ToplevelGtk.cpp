@@ -16,13 +16,8 @@
 
 namespace pellorin::host {
 
-ToplevelGtk::ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor,
-    ScreensGtk& screens)
-    : fClient(client)
-    , fParams(params)
-    , fCursor(cursor)
-    , fScreens(screens)
-    , fFrame(params.frame)
+ToplevelGtk::ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor, ScreensGtk& screens)
+    : fClient(client), fParams(params), fCursor(cursor), fScreens(screens), fFrame(params.frame)
 {
 }
 
@@ -136,9 +131,7 @@ int ToplevelGtk::FirstVisibleRow() const
 int ToplevelGtk::CloseRequested(GtkWidget*, GdkEvent*, void* self)
 {
     // The window's thread decides, and then destroys the window through its owner.
-    static_cast<ToplevelGtk*>(self)->fClient.With([](WindowClient& client) {
-        client.HostCloseRequested();
-    });
+    static_cast<ToplevelGtk*>(self)->fClient.With([](WindowClient& client) { client.HostCloseRequested(); });
     return TRUE;
 }
 
@@ -162,9 +155,7 @@ int ToplevelGtk::KeyPressed(GtkWidget*, GdkEvent* event, void* self)
         press.modifiers |= B_SHIFT_KEY;
     if ((key.state & GDK_MOD1_MASK) != 0)
         press.modifiers |= B_OPTION_KEY;
-    static_cast<ToplevelGtk*>(self)->fClient.With([press](WindowClient& client) {
-        client.HostKeyDown(press);
-    });
+    static_cast<ToplevelGtk*>(self)->fClient.With([press](WindowClient& client) { client.HostKeyDown(press); });
     return TRUE;
 }
 

@@ -22,8 +22,7 @@ class ScreensGtk;
 
 class ToplevelGtk {
 public:
-    ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor,
-        ScreensGtk& screens);
+    ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor, ScreensGtk& screens);
     ~ToplevelGtk();
     ToplevelGtk(const ToplevelGtk&) = delete;
     ToplevelGtk& operator=(const ToplevelGtk&) = delete;

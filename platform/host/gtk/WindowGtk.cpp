@@ -9,10 +9,9 @@
 
 namespace pellorin::host {
 
-WindowGtk::WindowGtk(MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens,
-    WindowClient* client, const WindowParams& params)
-    : fMainThread(mainThread)
-    , fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
+WindowGtk::WindowGtk(
+    MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens, WindowClient* client, const WindowParams& params)
+    : fMainThread(mainThread), fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
 {
     fMainThread.Post([toplevel = fToplevel] { toplevel->Build(); });
 }
@@ -52,9 +51,7 @@ void WindowGtk::SetSizeLimits(float minWidth, float maxWidth, float minHeight, f
 
 void WindowGtk::SetMenuBar(const MenuBarModel& model, int32 barHeight)
 {
-    fMainThread.Post([toplevel = fToplevel, model, barHeight] {
-        toplevel->SetMenuBar(model, barHeight);
-    });
+    fMainThread.Post([toplevel = fToplevel, model, barHeight] { toplevel->SetMenuBar(model, barHeight); });
 }
 
 void WindowGtk::SetMenuStates(const std::vector<MenuItemState>& states)

@@ -16,8 +16,8 @@ class ToplevelGtk;
 
 class WindowGtk final : public Window {
 public:
-    WindowGtk(MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens,
-        WindowClient* client, const WindowParams& params);
+    WindowGtk(MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens, WindowClient* client,
+        const WindowParams& params);
     // Stops every call to the client (waiting for one in progress) and has the desktop
     // window destroyed on the main thread.
     ~WindowGtk() override;

@@ -30,8 +30,8 @@ bool WaitForAlert(host::AlertParams* params, bigtime_t realTimeoutMicros)
 {
     Desktop& desktop = TheDesktop();
     std::unique_lock<std::mutex> lock(desktop.lock);
-    if (!desktop.changed.wait_for(lock, std::chrono::microseconds(realTimeoutMicros),
-            [&desktop] { return !desktop.alerts.empty(); }))
+    if (!desktop.changed.wait_for(
+            lock, std::chrono::microseconds(realTimeoutMicros), [&desktop] { return !desktop.alerts.empty(); }))
         return false;
     if (params != nullptr)
         *params = desktop.alerts.front()->params;

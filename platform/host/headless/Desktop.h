@@ -35,7 +35,7 @@ struct Desktop {
     std::vector<std::shared_ptr<PanelRecord>> panels;
     int32 panelShows = 0;
     std::string panelDirectory;
-    std::deque<std::shared_ptr<AlertRequest>> alerts;        // pending, oldest first
+    std::deque<std::shared_ptr<AlertRequest>> alerts;   // pending, oldest first
 
     std::mutex loopLock;
     std::condition_variable loopWake;

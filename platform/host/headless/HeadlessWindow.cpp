@@ -23,8 +23,7 @@ const host::MenuItemModel* FindLabel(const std::vector<host::MenuItemModel>& ite
 
 }   // namespace
 
-HeadlessWindow::HeadlessWindow()
-    : fData(std::make_unique<Data>())
+HeadlessWindow::HeadlessWindow() : fData(std::make_unique<Data>())
 {
 }
 
@@ -108,9 +107,8 @@ bool HeadlessWindow::OpenMenu()
     constexpr bigtime_t kMenuStatesBound = 1000000;
     std::vector<host::MenuItemState> states;
     bool answered = false;
-    fData->WithClient([&](host::WindowClient* client) {
-        answered = client->HostRefreshMenuStates(&states, kMenuStatesBound);
-    });
+    fData->WithClient(
+        [&](host::WindowClient* client) { answered = client->HostRefreshMenuStates(&states, kMenuStatesBound); });
     if (answered) {
         std::lock_guard<std::mutex> guard(fData->lock);
         Data::ApplyStates(fData->menus.menus, states);
@@ -140,8 +138,10 @@ void HeadlessWindow::UserResize(BRect newFrame)
         if (!fData->resizable || !fData->alive)
             return;
         frame = newFrame;
-        frame.right = frame.left + std::clamp(newFrame.Width(), fData->minWidth, std::max(fData->minWidth, fData->maxWidth));
-        frame.bottom = frame.top + std::clamp(newFrame.Height(), fData->minHeight, std::max(fData->minHeight, fData->maxHeight));
+        frame.right =
+            frame.left + std::clamp(newFrame.Width(), fData->minWidth, std::max(fData->minWidth, fData->maxWidth));
+        frame.bottom =
+            frame.top + std::clamp(newFrame.Height(), fData->minHeight, std::max(fData->minHeight, fData->maxHeight));
         fData->frame = frame;
         fData->FitImage();
     }

@@ -49,8 +49,8 @@ struct HeadlessWindow::Data {
         int32 rows = std::min(height, image.height);
         int32 columns = std::min(width, image.width);
         for (int32 y = 0; y < rows; y++) {
-            std::copy_n(image.pixels.begin() + ptrdiff_t(y) * image.width, columns,
-                pixels.begin() + ptrdiff_t(y) * width);
+            std::copy_n(
+                image.pixels.begin() + ptrdiff_t(y) * image.width, columns, pixels.begin() + ptrdiff_t(y) * width);
         }
         image.width = width;
         image.height = height;

@@ -19,8 +19,7 @@ namespace {
 
 class PanelHeadless : public host::OpenPanel {
 public:
-    PanelHeadless(std::shared_ptr<PanelRecord> record, host::OpenPanelClient* client)
-        : fRecord(std::move(record))
+    PanelHeadless(std::shared_ptr<PanelRecord> record, host::OpenPanelClient* client) : fRecord(std::move(record))
     {
         fRecord->client = client;
     }

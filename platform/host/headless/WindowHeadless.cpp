@@ -12,8 +12,7 @@ namespace pellorin::headless {
 
 class WindowHeadless : public host::Window {
 public:
-    WindowHeadless(std::shared_ptr<HeadlessWindow> window, host::WindowClient* client,
-        const host::WindowParams& params)
+    WindowHeadless(std::shared_ptr<HeadlessWindow> window, host::WindowClient* client, const host::WindowParams& params)
         : fWindow(std::move(window)), fData(*fWindow->fData)
     {
         fData.client = client;

@@ -23,7 +23,7 @@ namespace pellorin::translation {
 namespace {
 
 struct PixbufFormat {
-    std::string name;          // gdk-pixbuf's name, "gif"
+    std::string name;   // gdk-pixbuf's name, "gif"
     std::string description;
     std::string mime;
     std::vector<std::string> contentTypes;
@@ -91,8 +91,9 @@ std::vector<const PixbufFormat*> Candidates(std::span<const uint8> head)
     const PixbufFormat* named = nullptr;
     if (StartsWith(head, "\x1f\x8b"))
         named = FormatNamed("svg");   // gzip: of the picture formats only SVG comes gzipped
-    else if (StartsWith(head, "#define ") && std::string_view(reinterpret_cast<const char*>(head.data()), head.size())
-                                                     .find("_width") != std::string_view::npos)
+    else if (StartsWith(head, "#define ")
+        && std::string_view(reinterpret_cast<const char*>(head.data()), head.size()).find("_width")
+            != std::string_view::npos)
         named = FormatNamed("xbm");
     if (named != nullptr) {
         found.push_back(named);
@@ -221,19 +222,22 @@ int WebpOrientation(StreamReader& source)
 }
 
 enum class Loaded {
-    Done,          // the picture is in the writer
-    Failed,        // this loader could not read it; another loader might
-    Refused,       // too large, or the stream or the writer failed: no other loader helps
+    Done,   // the picture is in the writer
+    Failed,   // this loader could not read it; another loader might
+    Refused,   // too large, or the stream or the writer failed: no other loader helps
     Unavailable,   // the loader cannot be made
 };
 
 Decoded Outcome(Loaded loaded)
 {
     switch (loaded) {
-    case Loaded::Done: return Decoded::Success;
-    case Loaded::Unavailable: return Decoded::NotMine;
+    case Loaded::Done:
+        return Decoded::Success;
+    case Loaded::Unavailable:
+        return Decoded::NotMine;
     case Loaded::Failed:
-    case Loaded::Refused: break;
+    case Loaded::Refused:
+        break;
     }
     return Decoded::Broken;
 }

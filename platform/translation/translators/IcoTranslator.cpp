@@ -18,9 +18,9 @@ constexpr size_t kEntrySize = 16;
 constexpr uint8 kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 struct Entry {
-    uint64 area = 0;     // pixels; 0 in a side byte means 256
-    uint32 depth = 0;    // bits per pixel
-    uint32 size = 0;     // bytes of the picture data
+    uint64 area = 0;   // pixels; 0 in a side byte means 256
+    uint32 depth = 0;   // bits per pixel
+    uint32 size = 0;   // bytes of the picture data
     uint32 offset = 0;   // where the picture data starts
 };
 

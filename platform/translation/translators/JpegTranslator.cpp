@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "Orientation.h"
 #include "translation/BitmapWriter.h"
@@ -200,8 +200,7 @@ bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk, JDIME
 int OrientationOf(const jpeg_decompress_struct& info)
 {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6
-            && memcmp(marker->data, "Exif\0\0", 6) == 0)
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 && memcmp(marker->data, "Exif\0\0", 6) == 0)
             return ExifOrientation({marker->data + 6, marker->data_length - 6});
     }
     return 1;

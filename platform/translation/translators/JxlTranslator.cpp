@@ -153,8 +153,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
         return Decoded::Broken;
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl->decoderCreate(nullptr));
     const std::unique_ptr<void, RunnerDeleter> runner(jxl->runnerCreate(nullptr, jxl->defaultWorkers()));
-    if (!decoder || !runner
-        || jxl->setParallelRunner(decoder.get(), jxl->runner, runner.get()) != JXL_DEC_SUCCESS
+    if (!decoder || !runner || jxl->setParallelRunner(decoder.get(), jxl->runner, runner.get()) != JXL_DEC_SUCCESS
         || jxl->subscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE)
             != JXL_DEC_SUCCESS
         || jxl->setUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS
@@ -192,7 +191,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
         case JXL_DEC_FULL_IMAGE:
             return Decoded::Success;   // the first frame is the picture
         default:
-            return Decoded::Broken;    // an error, or input that ended early
+            return Decoded::Broken;   // an error, or input that ended early
         }
     }
 }

@@ -21,14 +21,22 @@ struct Placement {
 Placement PlacementFor(int orientation, int64 w, int64 h)
 {
     switch (orientation) {
-    case 2: return {-1, 0, w - 1, 0, 1, 0};           // mirrored left to right
-    case 3: return {-1, 0, w - 1, 0, -1, h - 1};      // turned half round
-    case 4: return {1, 0, 0, 0, -1, h - 1};           // mirrored top to bottom
-    case 5: return {0, 1, 0, 1, 0, 0};                // transposed
-    case 6: return {0, -1, h - 1, 1, 0, 0};           // turned a quarter clockwise
-    case 7: return {0, -1, h - 1, -1, 0, w - 1};      // transversed
-    case 8: return {0, 1, 0, -1, 0, w - 1};           // turned a quarter anticlockwise
-    default: return {1, 0, 0, 0, 1, 0};
+    case 2:
+        return {-1, 0, w - 1, 0, 1, 0};   // mirrored left to right
+    case 3:
+        return {-1, 0, w - 1, 0, -1, h - 1};   // turned half round
+    case 4:
+        return {1, 0, 0, 0, -1, h - 1};   // mirrored top to bottom
+    case 5:
+        return {0, 1, 0, 1, 0, 0};   // transposed
+    case 6:
+        return {0, -1, h - 1, 1, 0, 0};   // turned a quarter clockwise
+    case 7:
+        return {0, -1, h - 1, -1, 0, w - 1};   // transversed
+    case 8:
+        return {0, 1, 0, -1, 0, w - 1};   // turned a quarter anticlockwise
+    default:
+        return {1, 0, 0, 0, 1, 0};
     }
 }
 
@@ -49,9 +57,7 @@ int ExifOrientation(std::span<const uint8> tiff)
     auto u16 = [&](size_t at) {
         return little ? uint32(tiff[at]) | uint32(tiff[at + 1]) << 8 : uint32(tiff[at]) << 8 | tiff[at + 1];
     };
-    auto u32 = [&](size_t at) {
-        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-    };
+    auto u32 = [&](size_t at) { return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2); };
     if (u16(2) != 42)
         return 1;
     const uint64 directory = u32(4);

@@ -50,9 +50,8 @@ TEST_F(AlertGtk, WindowThreadGetsTheIndexOfTheAnsweringButton)
             fProbe->Focus(dialog);
             fProbe->Key(answer.chord);
         }
-        bool answered = PumpUntil([&] {
-            return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        });
+        bool answered =
+            PumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         if (!answered) {
             ADD_FAILURE() << "the alert did not answer";
             if (GtkWidget* stuck = FindToplevel(title))

@@ -41,10 +41,10 @@ TEST_F(FullScreenGtk, MonitorShowsTheContentBelowTheBarAndTheFrameComesBack)
     full.Fill(0, bar + 767, 1024, 1, kYellow);
     OnWindowThread([&] { window->Present(full.Buffer(), PixelRect{0, 0, 1024, 768 + bar}); });
     EXPECT_TRUE(PumpUntil([&] {
-        return fProbe->Pixel(0, 0) == kGreen && fProbe->Pixel(1023, 0) == kGreen
-            && fProbe->Pixel(512, 1) == kBlue && fProbe->Pixel(0, 767) == kYellow
-            && fProbe->Pixel(1023, 767) == kYellow;
-    })) << "top row " << std::hex << fProbe->Pixel(0, 0) << ", bottom row " << fProbe->Pixel(0, 767);
+        return fProbe->Pixel(0, 0) == kGreen && fProbe->Pixel(1023, 0) == kGreen && fProbe->Pixel(512, 1) == kBlue
+            && fProbe->Pixel(0, 767) == kYellow && fProbe->Pixel(1023, 767) == kYellow;
+    })) << "top row "
+        << std::hex << fProbe->Pixel(0, 0) << ", bottom row " << fProbe->Pixel(0, 767);
 
     OnWindowThread([&] { window->SetFrame(params.frame); });
     TestPixels normal(251, 201, kBlue);

@@ -90,9 +90,7 @@ int FakeWindowClient::Refreshes()
 }
 
 TestPixels::TestPixels(int32 width_, int32 height_, uint32 colour)
-    : width(width_)
-    , height(height_)
-    , words(size_t(width_) * size_t(height_), colour)
+    : width(width_), height(height_), words(size_t(width_) * size_t(height_), colour)
 {
 }
 
@@ -121,8 +119,7 @@ bool GtkHostFixture::PumpUntil(const std::function<bool()>& done, int millisecon
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+        while (g_main_context_iteration(nullptr, FALSE)) {}
         if (done())
             return true;
         if (std::chrono::steady_clock::now() >= end)
@@ -144,8 +141,7 @@ void GtkHostFixture::OnWindowThread(const std::function<void()>& call)
     Finish(done);
 }
 
-std::unique_ptr<Window> GtkHostFixture::OpenWindow(WindowClient* client, const WindowParams& params,
-    XID* window)
+std::unique_ptr<Window> GtkHostFixture::OpenWindow(WindowClient* client, const WindowParams& params, XID* window)
 {
     std::unique_ptr<Window> opened = fHost->CreateWindow(client, params);
     opened->Show();

@@ -74,8 +74,7 @@ protected:
     // The result of a call running on another thread, with the GTK loop running meanwhile.
     // A call still running after milliseconds cannot be cancelled: the test program ends
     // with a message rather than hang.
-    template <typename Result>
-    static Result Finish(std::future<Result>& call, int milliseconds = 5000)
+    template<typename Result> static Result Finish(std::future<Result>& call, int milliseconds = 5000)
     {
         auto ready = [&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
         if (!PumpUntil(ready, milliseconds)) {

@@ -72,11 +72,14 @@ TEST_F(HostGtk, MainLoopDispatchesEachWakeFromAnotherThreadUntilTheClientEnds)
         fHost->WakeMainLoop();
     });
     // If the loop never ends, this ends it and the test fails.
-    guint watchdog = g_timeout_add_seconds(10, [](void*) -> gboolean {
-        ADD_FAILURE() << "the main loop did not end";
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    guint watchdog = g_timeout_add_seconds(
+        10,
+        [](void*) -> gboolean {
+            ADD_FAILURE() << "the main loop did not end";
+            gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     fHost->RunMainLoop(&client);
     waker.join();
     g_source_remove(watchdog);
@@ -109,8 +112,8 @@ TEST_F(HostGtk, ObscuredCursorStaysHiddenUntilThePointerMoves)
 {
     FakeWindowClient client;
     XID window = 0;
-    std::unique_ptr<Window> opened = OpenWindow(&client,
-        WindowParams{BRect(50, 50, 300, 250), Title(), true, true, true}, &window);
+    std::unique_ptr<Window> opened =
+        OpenWindow(&client, WindowParams{BRect(50, 50, 300, 250), Title(), true, true, true}, &window);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(WaitForGeometry(window, {50, 50, 251, 201}));
     fProbe->MovePointer(150, 150);

@@ -168,8 +168,8 @@ TEST_F(ZoomGtk, MaximizingAWindowThatCannotZoomIsAFrameChange)
     ASSERT_TRUE(PumpUntil([&] { return !fClient.Frames().empty(); }));
     X11Probe::Geometry maximized = fProbe->ClientGeometry(window);
     EXPECT_GT(maximized.width, 251);
-    EXPECT_EQ(fClient.Frames().back(), BRect(maximized.x, maximized.y,
-        maximized.x + maximized.width - 1, maximized.y + maximized.height - 1));
+    EXPECT_EQ(fClient.Frames().back(),
+        BRect(maximized.x, maximized.y, maximized.x + maximized.width - 1, maximized.y + maximized.height - 1));
     EXPECT_EQ(fClient.Zooms(), 0);
 }
 

@@ -10,8 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-X11Probe::X11Probe()
-    : fDisplay(XOpenDisplay(nullptr))
+X11Probe::X11Probe() : fDisplay(XOpenDisplay(nullptr))
 {
     if (fDisplay == nullptr)
         throw std::runtime_error("X11Probe: cannot open the display");
@@ -30,8 +29,8 @@ bool X11Probe::HasWindowManager()
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False, XA_WINDOW,
-        &type, &format, &count, &after, &data);
+    XGetWindowProperty(
+        fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
     bool found = count == 1;
     if (data != nullptr)
         XFree(data);
@@ -106,8 +105,8 @@ uint32_t X11Probe::Pixel(int x, int y)
 std::vector<uint32_t> X11Probe::Pixels(int x, int y, int width, int height)
 {
     XSync(fDisplay, False);
-    XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), x, y, unsigned(width),
-        unsigned(height), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(fDisplay, DefaultRootWindow(fDisplay), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     std::vector<uint32_t> pixels;
     if (image == nullptr)
         return std::vector<uint32_t>(size_t(width) * size_t(height), 0xFFFFFFFF);
@@ -163,8 +162,7 @@ void X11Probe::Click(int x, int y)
 
 void X11Probe::MoveResize(XID window, const Geometry& geometry)
 {
-    XMoveResizeWindow(fDisplay, window, geometry.x, geometry.y, unsigned(geometry.width),
-        unsigned(geometry.height));
+    XMoveResizeWindow(fDisplay, window, geometry.x, geometry.y, unsigned(geometry.width), unsigned(geometry.height));
     XSync(fDisplay, False);
 }
 
@@ -192,8 +190,7 @@ void X11Probe::RequestMaximize(XID window)
     event.xclient.data.l[1] = long(XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
     event.xclient.data.l[2] = long(XInternAtom(fDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = 1;   // a normal application
-    XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False,
-        SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(fDisplay, False);
 }
 

@@ -10,10 +10,7 @@ namespace {
 
 class CountedItem : public BMenuItem {
 public:
-    CountedItem(const char* label, BMessage* message, int* deleted)
-        : BMenuItem(label, message), fDeleted(deleted)
-    {
-    }
+    CountedItem(const char* label, BMessage* message, int* deleted) : BMenuItem(label, message), fDeleted(deleted) {}
     ~CountedItem() override { (*fDeleted)++; }
 
 private:
@@ -115,7 +112,7 @@ TEST_F(MenuTest, MenusOwnTheirItemsUntilRemoved)
     CountedItem* copy = new CountedItem("Copy", new BMessage(FourCC("COPY")), &deleted);
     EXPECT_TRUE(menu->AddItem(cut));
     EXPECT_TRUE(menu->AddItem(copy, 0));
-    EXPECT_FALSE(menu->AddItem(cut));          // already in a menu
+    EXPECT_FALSE(menu->AddItem(cut));   // already in a menu
     EXPECT_FALSE(menu->AddItem(static_cast<BMenuItem*>(nullptr)));
     EXPECT_EQ(menu->ItemAt(0), copy);
 

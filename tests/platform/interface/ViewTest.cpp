@@ -152,7 +152,10 @@ TEST(ViewTest, InvalidUtf8IsMeasuredWithReplacementCharacters)
 {
     BFont font;
     // Each byte that is not UTF-8 counts as one U+FFFD.
-    EXPECT_EQ(font.StringWidth("a\xff" "b"), font.StringWidth("a\xef\xbf\xbd" "b"));
+    EXPECT_EQ(font.StringWidth("a\xff"
+                               "b"),
+        font.StringWidth("a\xef\xbf\xbd"
+                         "b"));
     EXPECT_GT(font.StringWidth("\xc3\x28\xa0\xa1"), 0);
     EXPECT_EQ(font.StringWidth(""), 0);
     EXPECT_EQ(font.StringWidth(nullptr), 0);

@@ -163,8 +163,8 @@ struct KeyCase {
     const char* name;
     uint32 character;
     uint32 modifiers;
-    uint32 posted;               // 0: nothing
-    int32 menusBeginning;        // runs of MenusBeginning the key caused
+    uint32 posted;   // 0: nothing
+    int32 menusBeginning;   // runs of MenusBeginning the key caused
 };
 
 TEST_F(WindowMenusTest, ShortcutsActAfterFreshStates)

@@ -165,8 +165,8 @@ TEST_F(WindowUpdateTest, SeparateAreasAreDrawnInOneUpdate)
 struct BitmapCase {
     const char* name;
     color_space space;
-    uint8 alpha;          // of every pixel
-    uint32 expected;      // colour of the four pixels the bitmap lands on
+    uint8 alpha;   // of every pixel
+    uint32 expected;   // colour of the four pixels the bitmap lands on
 };
 
 TEST_F(WindowUpdateTest, BitmapAtAFractionalOriginLandsOnWholePixels)
@@ -352,9 +352,9 @@ struct Scene {
     rgb_color colour = kBlack;
     BRect frame = BRect(0, 0, 180, 200);
     BPoint picture = BPoint(NAN, NAN);   // top-left of the opaque picture
-    BPoint glass = BPoint(NAN, NAN);     // top-left of the half-transparent one
+    BPoint glass = BPoint(NAN, NAN);   // top-left of the half-transparent one
     BPoint caption = BPoint(NAN, NAN);   // start of the caption's baseline
-    BRect box;                           // a red FillRect in a yellow StrokeRect
+    BRect box;   // a red FillRect in a yellow StrokeRect
     // Marked in the back view (window coordinates) to reach the next state; else the
     // front view is invalidated whole.
     BRect dirty;
@@ -460,50 +460,65 @@ TEST_F(SceneTest, UpdatesEndAsAFreshWindowFilledFirst)
             {picture, With(picture, [](Scene& s) { s.picture = BPoint(30.5f, 20.25f); }),
                 With(picture, [](Scene& s) { s.picture = BPoint(31.75f, 19.5f); })}},
         {"picture taken away", {picture, plain}},
-        {"picture over an earlier box", {boxed, With(boxed, [](Scene& s) {
-                                                          s.box = BRect();
-                                                          s.picture = BPoint(40.5f, 30.5f);
-                                                      })}},
+        {"picture over an earlier box",
+            {boxed,
+                With(boxed,
+                    [](Scene& s) {
+                        s.box = BRect();
+                        s.picture = BPoint(40.5f, 30.5f);
+                    })}},
         {"box in another colour taken away", {boxed, boxed, plain}},
         {"caption moves over plain area",
             {captioned, With(captioned, [](Scene& s) { s.caption = BPoint(12.5f, 40.5f); })}},
-        {"caption over the picture",
-            {captioned, With(captioned, [](Scene& s) { s.caption = BPoint(25, 30); })}},
-        {"half-transparent picture drawn again", {With(plain, [](Scene& s) { s.glass = BPoint(50, 50); }),
-                                                    With(plain, [](Scene& s) { s.glass = BPoint(50, 50); })}},
+        {"caption over the picture", {captioned, With(captioned, [](Scene& s) { s.caption = BPoint(25, 30); })}},
+        {"half-transparent picture drawn again",
+            {With(plain, [](Scene& s) { s.glass = BPoint(50, 50); }),
+                With(plain, [](Scene& s) { s.glass = BPoint(50, 50); })}},
         {"view colour changes",
-            {captioned, With(captioned, [](Scene& s) { s.colour = rgb_color{0, 128, 0, 255}; })}},
+            {captioned,
+                With(captioned,
+                    [](Scene& s) {
+                        s.colour = rgb_color{0, 128, 0, 255};
+                    })}},
         {"window resized",
-            {captioned, With(captioned, [](Scene& s) {
-                 s.windowWidth = 200;
-                 s.windowHeight = 150;
-                 s.back = BRect(181, 0, 200, 150);
-             }),
-                With(captioned, [](Scene& s) {
-                    s.windowWidth = 300;
-                    s.back = BRect(181, 0, 300, 200);
-                })}},
+            {captioned,
+                With(captioned,
+                    [](Scene& s) {
+                        s.windowWidth = 200;
+                        s.windowHeight = 150;
+                        s.back = BRect(181, 0, 200, 150);
+                    }),
+                With(captioned,
+                    [](Scene& s) {
+                        s.windowWidth = 300;
+                        s.back = BRect(181, 0, 300, 200);
+                    })}},
         {"front view moved and resized over the back view",
-            {captioned, With(captioned, [](Scene& s) {
-                 s.back = BRect(0, 0, 250, 200);
-                 s.frame = BRect(60.5f, 10, 220.5f, 150);
-             }),
-                With(captioned, [](Scene& s) {
-                    s.back = BRect(0, 0, 250, 200);
-                    s.frame = BRect(5, 40, 120, 190);
-                })}},
+            {captioned,
+                With(captioned,
+                    [](Scene& s) {
+                        s.back = BRect(0, 0, 250, 200);
+                        s.frame = BRect(60.5f, 10, 220.5f, 150);
+                    }),
+                With(captioned,
+                    [](Scene& s) {
+                        s.back = BRect(0, 0, 250, 200);
+                        s.frame = BRect(5, 40, 120, 190);
+                    })}},
         {"overlap marked through the back view",
             {With(captioned, [](Scene& s) { s.back = BRect(0, 0, 250, 200); }),
-                With(captioned, [](Scene& s) {
-                    s.back = BRect(0, 0, 250, 200);
-                    s.backBox = false;
-                    s.dirty = BRect(10, 10, 120, 90);
-                }),
-                With(captioned, [](Scene& s) {
-                    s.back = BRect(0, 0, 250, 200);
-                    s.backBox = false;
-                    s.dirty = BRect(0, 0, 250, 200);
-                })}},
+                With(captioned,
+                    [](Scene& s) {
+                        s.back = BRect(0, 0, 250, 200);
+                        s.backBox = false;
+                        s.dirty = BRect(10, 10, 120, 90);
+                    }),
+                With(captioned,
+                    [](Scene& s) {
+                        s.back = BRect(0, 0, 250, 200);
+                        s.backBox = false;
+                        s.dirty = BRect(0, 0, 250, 200);
+                    })}},
     };
     for (const SceneCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,8 +11,7 @@
 
 #include "SupportDefs.h"
 
-template<typename Header, typename Section, unsigned char Class>
-struct ElfImage {
+template<typename Header, typename Section, unsigned char Class> struct ElfImage {
     enum { kNull, kNames, kResources, kSections };
 
     Header header{};

@@ -37,8 +37,7 @@ void ExpectRefused(const BResources& resources, status_t expected)
     EXPECT_EQ(resources.LoadResource(kTestType, 7, nullptr), nullptr);
 }
 
-template<typename Image>
-void ExpectReadable(const Image& image)
+template<typename Image> void ExpectReadable(const Image& image)
 {
     const TemporaryDirectory directory;
     const BResources resources(directory.Write("image", image.Bytes()).c_str());
@@ -91,8 +90,7 @@ const Spoiling kSpoilings[] = {
     {"NameTableIndexPastTheTable", [](Elf64Image& e) { e.header.e_shstrndx = 3; }, B_BAD_DATA},
     {"NameTableBeyondTheEnd", [](Elf64Image& e) { e.sections[e.kNames].sh_offset = 1 << 20; }, B_BAD_DATA},
     {"NameTableSizeWrapsAround", [](Elf64Image& e) { e.sections[e.kNames].sh_size = UINT64_MAX; }, B_BAD_DATA},
-    {"SectionNamePastItsTable", [](Elf64Image& e) { e.sections[e.kResources].sh_name = 0xfffffff0; },
-        B_NAME_NOT_FOUND},
+    {"SectionNamePastItsTable", [](Elf64Image& e) { e.sections[e.kResources].sh_name = 0xfffffff0; }, B_NAME_NOT_FOUND},
     {"SectionNamedOtherwise", [](Elf64Image& e) { e.sections[e.kResources].sh_name = 1; }, B_NAME_NOT_FOUND},
     {"SectionBeyondTheEnd", [](Elf64Image& e) { e.sections[e.kResources].sh_offset = 1 << 20; }, B_BAD_DATA},
     {"SectionSizeWrapsAround", [](Elf64Image& e) { e.sections[e.kResources].sh_size = UINT64_MAX; }, B_BAD_DATA},
@@ -100,16 +98,13 @@ const Spoiling kSpoilings[] = {
     {"SectionShorterThanItsHeader", [](Elf64Image& e) { e.sections[e.kResources].sh_size = 15; }, B_BAD_DATA},
     {"BadMagic", [](Elf64Image& e) { e.blob[kMagicAt] ^= 0xff; }, B_BAD_DATA},
     {"UnknownFormatVersion", [](Elf64Image& e) { StoreLE32(&e.blob[kVersionAt], 2); }, B_BAD_DATA},
-    {"TotalPastTheSection", [](Elf64Image& e) { StoreLE32(&e.blob[kTotalAt], uint32(e.blob.size() + 1)); },
-        B_BAD_DATA},
+    {"TotalPastTheSection", [](Elf64Image& e) { StoreLE32(&e.blob[kTotalAt], uint32(e.blob.size() + 1)); }, B_BAD_DATA},
     {"CountPastTheTotal", [](Elf64Image& e) { StoreLE32(&e.blob[kCountAt], 0xffffffff); }, B_BAD_DATA},
     {"DataPastTheTotal", [](Elf64Image& e) { StoreLE32(&e.blob[kDataOffsetAt], uint32(e.blob.size() - 2)); },
         B_BAD_DATA},
     {"DataSizeWrapsAround", [](Elf64Image& e) { StoreLE32(&e.blob[kDataSizeAt], 0xffffffff); }, B_BAD_DATA},
     {"NameWithoutItsNul",
-        [](Elf64Image& e) {
-            e.blob[LoadLE32(&e.blob[kNameOffsetAt]) + LoadLE32(&e.blob[kNameLengthAt])] = 'x';
-        },
+        [](Elf64Image& e) { e.blob[LoadLE32(&e.blob[kNameOffsetAt]) + LoadLE32(&e.blob[kNameLengthAt])] = 'x'; },
         B_BAD_DATA},
     {"NameLengthWrapsAround", [](Elf64Image& e) { StoreLE32(&e.blob[kNameLengthAt], 0xffffffff); }, B_BAD_DATA},
 };
@@ -129,15 +124,14 @@ INSTANTIATE_TEST_SUITE_P(HostileElf, SpoiltElfTest, testing::ValuesIn(kSpoilings
 
 TEST(HostileElf, TwoResourcesOfOneTypeAndIdAreRefused)
 {
-    const std::vector<uint8> section
-        = PackResources({Resource{kTestType, 7, "one", {1}, 0}, Resource{kTestType, 7, "two", {2}, 0}});
+    const std::vector<uint8> section =
+        PackResources({Resource{kTestType, 7, "one", {1}, 0}, Resource{kTestType, 7, "two", {2}, 0}});
     const TemporaryDirectory directory;
     ExpectRefused(BResources(directory.Write("twins", Elf64Image(section).Bytes()).c_str()), B_BAD_DATA);
 }
 
 // Every prefix of a good file misses something it needs: the table lies at the end.
-template<typename Image>
-void ExpectEveryPrefixRefused()
+template<typename Image> void ExpectEveryPrefixRefused()
 {
     const std::vector<uint8> bytes = Image(TestSection()).Bytes();
     const TemporaryDirectory directory;
@@ -163,8 +157,7 @@ bool Contains(const std::vector<uint8>& haystack, const uint8* needle, size_t si
 
 // Whatever a single byte becomes, the reader either refuses the file or hands out only what
 // the file holds; a read out of bounds shows under the sanitizers.
-template<typename Image>
-void ExpectEveryByteChangeHandled()
+template<typename Image> void ExpectEveryByteChangeHandled()
 {
     const std::vector<uint8> good = Image(TestSection()).Bytes();
     const TemporaryDirectory directory;

@@ -54,8 +54,8 @@ TEST_P(IdentityIconsTest, PngHasTheIconsPaletteColoursPixelForPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IdentityIconsTest,
-    testing::Values(DesktopIcon{PELLORIN_ICON_16_PNG, FourCC("MICN"), 16},
-        DesktopIcon{PELLORIN_ICON_32_PNG, FourCC("ICON"), 32}),
+    testing::Values(
+        DesktopIcon{PELLORIN_ICON_16_PNG, FourCC("MICN"), 16}, DesktopIcon{PELLORIN_ICON_32_PNG, FourCC("ICON"), 32}),
     [](const testing::TestParamInfo<DesktopIcon>& test) { return "Size" + std::to_string(test.param.size); });
 
 // Distinct entries keep every colour an icon's art names apart in the PNG.

@@ -67,11 +67,12 @@ TEST(ResourceLister, ListsEachResourceFollowedByItsBytes)
 
     const auto header = std::find(run.lines.begin(), run.lines.end(), "MIMS 1 BEOS:APP_SIG 34");
     ASSERT_LE(header + 4, run.lines.end());
-    EXPECT_EQ(std::vector<std::string>(header + 1, header + 4), (std::vector<std::string>{
-        "    00000000  61 70 70 6c 69 63 61 74  69 6f 6e 2f 78 2d 76 6e  |application/x-vn|",
-        "    00000010  64 2e 5a 65 6c 6b 6f 72  2d 50 65 6c 6c 6f 72 69  |d.Zelkor-Pellori|",
-        "    00000020  6e 00                                             |n.|",
-    }));
+    EXPECT_EQ(std::vector<std::string>(header + 1, header + 4),
+        (std::vector<std::string>{
+            "    00000000  61 70 70 6c 69 63 61 74  69 6f 6e 2f 78 2d 76 6e  |application/x-vn|",
+            "    00000010  64 2e 5a 65 6c 6b 6f 72  2d 50 65 6c 6c 6f 72 69  |d.Zelkor-Pellori|",
+            "    00000020  6e 00                                             |n.|",
+        }));
     EXPECT_EQ(run.lines.back(), "    00000000  00 00 00 00                                       |....|");
 }
 
@@ -111,8 +112,7 @@ TEST_P(ResourceListerRefusalTest, ExplainsAndFails)
 INSTANTIATE_TEST_SUITE_P(ResourceLister, ResourceListerRefusalTest,
     testing::Values(Refusal{"ExecutableWithoutResources", "lister", 1, "has no resources"},
         Refusal{"EmptyResourceSection", "empty-section", 1, "has no resources"},
-        Refusal{"NotElf", "script", 1, "is not an ELF executable"},
-        Refusal{"Missing", "missing", 1, "does not exist"},
+        Refusal{"NotElf", "script", 1, "is not an ELF executable"}, Refusal{"Missing", "missing", 1, "does not exist"},
         Refusal{"NoArgument", "", 2, "usage: pellorin-resources EXECUTABLE"}),
     [](const testing::TestParamInfo<Refusal>& test) { return test.param.name; });
 

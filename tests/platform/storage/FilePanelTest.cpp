@@ -67,8 +67,8 @@ protected:
     std::unique_ptr<BFilePanel> MakePanel(const entry_ref* directory, BMessage* message)
     {
         BMessenger target(fLooper);
-        return std::make_unique<BFilePanel>(B_OPEN_PANEL, &target, directory, B_FILE_NODE | B_DIRECTORY_NODE,
-            false, message, nullptr, false, true);
+        return std::make_unique<BFilePanel>(
+            B_OPEN_PANEL, &target, directory, B_FILE_NODE | B_DIRECTORY_NODE, false, message, nullptr, false, true);
     }
 
     ReplyLooper* fLooper = nullptr;

@@ -114,6 +114,5 @@ TEST_F(FileTest, WritesWhenAskedTo)
     char buffer[8] = {};
     EXPECT_EQ(file.ReadAt(0, buffer, sizeof(buffer)), 3);
     EXPECT_STREQ(buffer, "abc");
-    EXPECT_EQ(BFile(At("new.txt").c_str(), B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS).InitCheck(),
-        B_FILE_EXISTS);
+    EXPECT_EQ(BFile(At("new.txt").c_str(), B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS).InitCheck(), B_FILE_EXISTS);
 }

@@ -32,8 +32,8 @@ protected:
         std::error_code ignored;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(fDir, ignored)) {
             if (!entry.is_symlink())
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                    std::filesystem::perm_options::add, ignored);
+                std::filesystem::permissions(
+                    entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
         }
         std::filesystem::remove_all(fDir, ignored);
     }

@@ -14,8 +14,8 @@ namespace {
 TranslatorBitmap Header(uint32 width, uint32 height, color_space space = B_RGB32)
 {
     const uint32 rowBytes = width * uint32(bytes_per_pixel(space));
-    return TranslatorBitmap{B_TRANSLATOR_BITMAP, BRect(0, 0, float(width) - 1, float(height) - 1), rowBytes, space,
-        rowBytes * height};
+    return TranslatorBitmap{
+        B_TRANSLATOR_BITMAP, BRect(0, 0, float(width) - 1, float(height) - 1), rowBytes, space, rowBytes * height};
 }
 
 // Rows whose every byte tells its offset, so misplaced bytes show.
@@ -61,15 +61,17 @@ TranslatorBitmap With(TranslatorBitmap header, void (*change)(TranslatorBitmap&)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, BitmapStreamHeaderTest,
-    testing::Values(
-        BadHeader{"WrongMagic", With(Header(4, 4), [](TranslatorBitmap& h) { h.magic = FourCC("BITS"); })},
+    testing::Values(BadHeader{"WrongMagic", With(Header(4, 4), [](TranslatorBitmap& h) { h.magic = FourCC("BITS"); })},
         BadHeader{"NotAtOrigin", With(Header(4, 4), [](TranslatorBitmap& h) { h.bounds.OffsetBy(1, 0); })},
         BadHeader{"NoPixels", With(Header(4, 4), [](TranslatorBitmap& h) { h.bounds.right = -1; })},
         BadHeader{"FractionalEdge", With(Header(4, 4), [](TranslatorBitmap& h) { h.bounds.bottom = 2.5f; })},
-        BadHeader{"SideOver65535", Header(65536, 1)},
-        BadHeader{"MoreThan2To28Pixels", Header(32768, 8193)},
+        BadHeader{"SideOver65535", Header(65536, 1)}, BadHeader{"MoreThan2To28Pixels", Header(32768, 8193)},
         BadHeader{"RowBytesTooSmall",
-            With(Header(4, 4), [](TranslatorBitmap& h) { h.rowBytes = 15; h.dataSize = 60; })},
+            With(Header(4, 4),
+                [](TranslatorBitmap& h) {
+                    h.rowBytes = 15;
+                    h.dataSize = 60;
+                })},
         BadHeader{"DataSizeTooSmall", With(Header(4, 4), [](TranslatorBitmap& h) { h.dataSize -= 1; })},
         BadHeader{"DataSizeTooLarge", With(Header(4, 4), [](TranslatorBitmap& h) { h.dataSize += 16; })},
         BadHeader{"NoColorSpace", With(Header(4, 4), [](TranslatorBitmap& h) { h.colors = B_NO_COLOR_SPACE; })}),
@@ -82,8 +84,8 @@ TEST(BitmapStream, BuildsTheBitmapFromRowsInAnyOrder)
     const std::vector<uint8> rows = Rows(header.dataSize);
     // The header in two pieces, then the second row before the first.
     ASSERT_EQ(stream.Write(&header, 10), 10);
-    ASSERT_EQ(stream.Write(reinterpret_cast<const uint8*>(&header) + 10, sizeof(header) - 10),
-        ssize_t(sizeof(header) - 10));
+    ASSERT_EQ(
+        stream.Write(reinterpret_cast<const uint8*>(&header) + 10, sizeof(header) - 10), ssize_t(sizeof(header) - 10));
     ASSERT_EQ(stream.WriteAt(sizeof(header) + 12, rows.data() + 12, 12), 12);
     EXPECT_EQ(Detach(stream, B_ERROR), nullptr) << "handed over before all rows were written";
     ASSERT_EQ(stream.WriteAt(sizeof(header), rows.data(), 12), 12);

@@ -31,10 +31,8 @@ TEST_P(BitmapLayoutTest, RowsArePaddedAndBitsAlignedAndClear)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BitmapLayoutTest,
-    testing::Values(Layout{BRect(0, 0, 99, 49), B_RGB32, 400, 20000},
-        Layout{BRect(0, 0, 0, 0), B_RGBA32, 4, 4},
-        Layout{BRect(0, 0, 2, 1), B_GRAY8, 4, 8},
-        Layout{BRect(0, 0, 4, 2), B_CMAP8, 8, 24}));
+    testing::Values(Layout{BRect(0, 0, 99, 49), B_RGB32, 400, 20000}, Layout{BRect(0, 0, 0, 0), B_RGBA32, 4, 4},
+        Layout{BRect(0, 0, 2, 1), B_GRAY8, 4, 8}, Layout{BRect(0, 0, 4, 2), B_CMAP8, 8, 24}));
 
 TEST(Bitmap, RefusesBadBoundsAndImpossibleSizes)
 {

@@ -24,7 +24,7 @@ struct CorpusFile {
     std::string format;
     std::string expected;   // decodes, fails or either
     std::string sha256;
-    uint32 width = 0;       // 0 when the manifest knows no size
+    uint32 width = 0;   // 0 when the manifest knows no size
     uint32 height = 0;
     std::string testName;
 };
@@ -46,10 +46,10 @@ const std::map<std::string, std::string> kRefused = {
 
 // Formats whose upright size is ImageMagick's, and those whose pixels are compared with
 // ImageMagick's too (its TIFF alpha and grey TGA readings differ from gdk-pixbuf's).
-const std::set<std::string> kReferenceFormats = {"jpeg", "png", "apng", "gif", "bmp", "ico", "cur", "tiff",
-    "tga", "ppm", "pgm", "pbm", "xpm", "webp"};
-const std::set<std::string> kPixelFormats = {"jpeg", "png", "apng", "gif", "bmp", "ico", "cur", "ppm", "pgm",
-    "pbm", "xpm", "webp"};
+const std::set<std::string> kReferenceFormats = {
+    "jpeg", "png", "apng", "gif", "bmp", "ico", "cur", "tiff", "tga", "ppm", "pgm", "pbm", "xpm", "webp"};
+const std::set<std::string> kPixelFormats = {
+    "jpeg", "png", "apng", "gif", "bmp", "ico", "cur", "ppm", "pgm", "pbm", "xpm", "webp"};
 
 // Files whose pixels ImageMagick reads wrongly.
 const std::map<std::string, std::string> kReferenceWrong = {
@@ -143,8 +143,9 @@ const ReferencePicture* ShownPicture(const std::vector<ReferencePicture>& pictur
         if (area(picture) > area(*largest))
             largest = &picture;
     }
-    comparable = std::count_if(pictures.begin(), pictures.end(),
-        [&](const ReferencePicture& picture) { return area(picture) == area(*largest); }) == 1;
+    comparable = std::count_if(pictures.begin(), pictures.end(), [&](const ReferencePicture& picture) {
+        return area(picture) == area(*largest);
+    }) == 1;
     return largest;
 }
 
@@ -190,22 +191,22 @@ TEST_P(CorpusTest, TranslatesAsExpected)
     const bool png = file.format == "png" || file.format == "apng";
     std::vector<ReferencePicture> pictures;
     if (kReferenceFormats.count(file.format) != 0) {
-        pictures = ReferencePictures(
-            {path, file.name + "." + file.sha256.substr(0, 16), icon, file.format == "gif", png});
+        pictures =
+            ReferencePictures({path, file.name + "." + file.sha256.substr(0, 16), icon, file.format == "gif", png});
     }
     bool comparable = false;
     const ReferencePicture* reference = ShownPicture(pictures, icon, comparable);
     if (reference == nullptr) {
         // Without a reference the manifest's size is the truth (when it knows one).
         if (file.width != 0) {
-            EXPECT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)),
-                std::make_pair(file.width, file.height));
+            EXPECT_EQ(
+                std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)), std::make_pair(file.width, file.height));
         }
         return;
     }
     // The reference is upright and on its canvas, as the translators show pictures.
-    ASSERT_EQ(std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)),
-        std::make_pair(reference->width, reference->height));
+    ASSERT_EQ(
+        std::make_pair(BitmapWidth(bitmap), BitmapHeight(bitmap)), std::make_pair(reference->width, reference->height));
     if (!comparable || kPixelFormats.count(file.format) == 0 || kReferenceWrong.count(file.name) != 0)
         return;
     // JPEG decoders may round differently; the lossless formats must agree closely.

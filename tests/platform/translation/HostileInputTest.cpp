@@ -17,8 +17,8 @@ namespace {
 
 using Bytes = std::vector<uint8>;
 
-const char* const kJpeg = "ok-jpeg-baseline-ijg-testorig-ljt.jpg";           // 227 x 149, baseline
-const char* const kPng = "ok-png-basic-rgb8bit-basn2c08-pngsuite.png";        // 32 x 32, RGB
+const char* const kJpeg = "ok-jpeg-baseline-ijg-testorig-ljt.jpg";   // 227 x 149, baseline
+const char* const kPng = "ok-png-basic-rgb8bit-basn2c08-pngsuite.png";   // 32 x 32, RGB
 const char* const kGif = "ok-gif-chi-pillow.gif";
 
 uint32 Crc32(const uint8* bytes, size_t size)
@@ -49,8 +49,8 @@ std::vector<PngChunk> ReadChunks(const Bytes& png)
 {
     std::vector<PngChunk> chunks;
     for (size_t at = 8; at + 12 <= png.size();) {
-        const uint32 length
-            = uint32(png[at]) << 24 | uint32(png[at + 1]) << 16 | uint32(png[at + 2]) << 8 | png[at + 3];
+        const uint32 length =
+            uint32(png[at]) << 24 | uint32(png[at + 1]) << 16 | uint32(png[at + 2]) << 8 | png[at + 3];
         PngChunk chunk{std::string(png.begin() + long(at) + 4, png.begin() + long(at) + 8),
             Bytes(png.begin() + long(at) + 8, png.begin() + long(at + 8 + length))};
         chunks.push_back(chunk);
@@ -131,8 +131,8 @@ Bytes Text(const std::string& text)
 Bytes GifScreen(uint16 side)
 {
     const uint8 low = uint8(side), high = uint8(side >> 8);
-    return Bytes{'G', 'I', 'F', '8', '9', 'a', low, high, low, high, 0x00, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0,
-        0x80, 0, 0, 0, 255, 255, 255, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    return Bytes{'G', 'I', 'F', '8', '9', 'a', low, high, low, high, 0x00, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 0,
+        0, 0, 255, 255, 255, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 }
 
 Bytes Svg(int side)
@@ -158,10 +158,13 @@ TEST_P(HostileInputTest, GivesTheExpectedStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputTest,
-    testing::Values(
-        HostileCase{"ZeroBytes", [] { return Bytes(); }, B_NO_TRANSLATOR},
+    testing::Values(HostileCase{"ZeroBytes", [] { return Bytes(); }, B_NO_TRANSLATOR},
         HostileCase{"Text", [] { return Text("Shopping list:\n- bread\n- milk\n"); }, B_NO_TRANSLATOR},
-        HostileCase{"JpegSignatureOnly", [] { return Bytes{0xFF, 0xD8, 0xFF}; }, B_ILLEGAL_DATA},
+        HostileCase{"JpegSignatureOnly",
+            [] {
+                return Bytes{0xFF, 0xD8, 0xFF};
+            },
+            B_ILLEGAL_DATA},
         HostileCase{"PngSignatureOnly", [] { return Prefix(CorpusBytes(kPng), 8.0 / CorpusBytes(kPng).size()); },
             B_ILLEGAL_DATA},
         HostileCase{"JpegTruncatedInItsData", [] { return Prefix(CorpusBytes(kJpeg), 0.6); }, B_ILLEGAL_DATA},
@@ -200,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputTest,
 class ShortReads : public BMemoryIO {
 public:
     ShortReads(const Bytes& bytes, size_t served, status_t error)
-        : BMemoryIO(bytes.data(), bytes.size()), fServed(served), fError(error) {}
+        : BMemoryIO(bytes.data(), bytes.size()), fServed(served), fError(error)
+    {
+    }
 
     ssize_t ReadAt(off_t position, void* buffer, size_t size) override
     {

@@ -74,8 +74,8 @@ std::vector<ReferencePicture> ReferencePictures(const ReferenceRequest& request)
         // ImageMagick reads a PNG's gamma into a linear colour space; viewers show the
         // stored samples, so those are relabelled rather than converted.
         const std::string colorspace = request.storedValues ? " -set colorspace sRGB" : " -colorspace sRGB";
-        const std::string command = "mkdir -p " + Quoted(PELLORIN_REFERENCE_CACHE) + " && timeout 120 convert "
-            + input + " -auto-orient" + colorspace + " -type TrueColorAlpha -depth 8 pam:" + Quoted(partial)
+        const std::string command = "mkdir -p " + Quoted(PELLORIN_REFERENCE_CACHE) + " && timeout 120 convert " + input
+            + " -auto-orient" + colorspace + " -type TrueColorAlpha -depth 8 pam:" + Quoted(partial)
             + " >/dev/null 2>&1 || : > " + Quoted(partial);
         if (std::system(command.c_str()) != 0 || std::rename(partial.c_str(), cached.c_str()) != 0)
             return {};

@@ -16,10 +16,10 @@ struct ReferencePicture {
 
 struct ReferenceRequest {
     std::string path;
-    std::string cacheKey;      // unique per file content, e.g. its name and hash
-    bool allPictures = false;  // every entry (icons), else the first frame only
-    bool onCanvas = false;     // lay the first frame on its transparent canvas (GIF)
-    bool storedValues = false; // take the samples as sRGB as they are (PNG: no gamma applied)
+    std::string cacheKey;   // unique per file content, e.g. its name and hash
+    bool allPictures = false;   // every entry (icons), else the first frame only
+    bool onCanvas = false;   // lay the first frame on its transparent canvas (GIF)
+    bool storedValues = false;   // take the samples as sRGB as they are (PNG: no gamma applied)
 };
 
 // Empty when convert cannot read the file.

@@ -53,8 +53,8 @@ TEST(TranslatorRoster, WritesTheStandardStreamIntoAnyStream)
         EXPECT_EQ(header.colors, bitmap.ColorSpace());
         EXPECT_EQ(header.dataSize, uint32(bitmap.BitsLength()));
         ASSERT_EQ(destination.BufferLength(), sizeof(header) + header.dataSize);
-        EXPECT_EQ(memcmp(static_cast<const uint8*>(destination.Buffer()) + sizeof(header), bitmap.Bits(),
-                      header.dataSize),
+        EXPECT_EQ(
+            memcmp(static_cast<const uint8*>(destination.Buffer()) + sizeof(header), bitmap.Bits(), header.dataSize),
             0);
         EXPECT_EQ(destination.Position(), off_t(destination.BufferLength()));
 
