@@ -10,6 +10,7 @@ libgtk-3-dev libgdk-pixbuf-2.0-dev libturbojpeg0-dev libjpeg-dev libpng-dev libj
 librsvg2-common webp-pixbuf-loader libavif-gdk-pixbuf heif-gdk-pixbuf
 libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
 xvfb xdotool x11-utils xclip imagemagick openbox xdg-utils desktop-file-utils fonts-dejavu-core python3
+dpkg-dev lintian appstream man-db groff-base binutils
 "
 
 missing=""
