@@ -91,6 +91,7 @@ others=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 [[ -z "$others" ]] || fail "entries not owned by root: $others"
 source "$source_dir/tests/install/install-prefix.sh"
 pel_install_prefix "$build"
+trap 'pel_restore_manifest; cleanup' EXIT
 (cd "$root" && find usr \( -type f -o -type l \) | sed 's|^usr/||' | sort) >"$work/package.list"
 (cd "$PREFIX" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$work/install.list"
 diff "$work/install.list" "$work/package.list" >&2 || fail "the package and cmake --install hold different files"
