@@ -44,8 +44,14 @@ status=$?
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-appstreamcli validate --no-net "$root/usr/share/metainfo/com.zelkor.pellorin.metainfo.xml" \
-    || fail "the software-centre entry is not valid"
+metainfo=$root/usr/share/metainfo/com.zelkor.pellorin.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || fail "the software-centre entry is not valid"
+# It names the packaged desktop entry, and its latest release is the package's version.
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+[[ -f "$root/usr/share/applications/$launchable" ]] || fail "the launchable '$launchable' is not in the package"
+version=$(dpkg-deb -f "$deb" Version)
+release=$(grep -o -m 1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+[[ "$release" == "$version" ]] || fail "the latest release in the software-centre entry is $release, not $version"
 entry=$root/usr/share/applications/com.zelkor.pellorin.desktop
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 grep -qx 'Exec=/usr/bin/pellorin' "$entry" || fail "the packaged entry does not start /usr/bin/pellorin"
@@ -54,6 +60,7 @@ grep -qx 'Exec=/usr/bin/pellorin' "$entry" || fail "the packaged entry does not 
 man_page=$root/usr/share/man/man1/pellorin.1.gz
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=250 man --warnings -l "$man_page" 2>&1 >"$work/man.txt")
 [[ -z "$warnings" ]] || fail "the man page renders with warnings: $warnings"
+grep -q "Pellorin $version" "$work/man.txt" || fail "the man page does not say it is of Pellorin $version"
 grep -rhoE 'printf\("[^"]*\\n"' "$source_dir/app" "$source_dir/window" "$source_dir/view" | sort -u \
     >"$work/formats.txt"
 [[ -s "$work/formats.txt" ]] || fail "found none of the program's printf formats"
