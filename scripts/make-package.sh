@@ -49,17 +49,24 @@ strip --remove-section=.comment --remove-section=.note "$executable"
 printf 'Source: pellorin\n\nPackage: pellorin\nArchitecture: any\n' > "$work/debian/control"
 depends=$(cd "$work" && dpkg-shlibdeps -O "${executable#"$work/"}" | sed -n 's/^shlibs:Depends=//p')
 [[ -n "$depends" ]] || fail "dpkg-shlibdeps found no dependencies of $executable"
+# The JPEG XL decoder is opened with dlopen at run time, which dpkg-shlibdeps cannot see: the
+# package that holds it is recommended, beside the picture loaders.
+architecture=$(dpkg --print-architecture)
+recommends=$({ grep -aoE 'libjxl(_threads)?\.so\.[0-9.]+' "$executable" || true; } | sort -u | while read -r soname; do
+    { dpkg -S "*/$soname" 2>/dev/null || true; } | { grep -E "^[^:]+(:$architecture)?: " || true; } | cut -d: -f1
+done | sort -u | sed 's/$/, /' | tr -d '\n')
 
 control=$(<"$here/data/debian/control.in")
 control=${control//@VERSION@/$version}
-control=${control//@ARCHITECTURE@/$(dpkg --print-architecture)}
+control=${control//@ARCHITECTURE@/$architecture}
 control=${control//@MAINTAINER@/$(dpkg-parsechangelog -l "$changelog" -SMaintainer)}
 control=${control//@INSTALLED_SIZE@/$(du -sk "$stage" | cut -f1)}
 control=${control//@DEPENDS@/$depends}
+control=${control//@RECOMMENDS@/$recommends}
 printf '%s\n' "$control" > "$stage/DEBIAN/control"
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$stage/DEBIAN/md5sums"
 
 find "$stage" -newermt "@$SOURCE_DATE_EPOCH" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
-package=$out/pellorin_${version}_$(dpkg --print-architecture).deb
+package=$out/pellorin_${version}_$architecture.deb
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$package" >/dev/null
 echo "$package"

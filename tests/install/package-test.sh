@@ -90,6 +90,12 @@ for library in $(objdump -p "$executable" | awk '$1 == "NEEDED" {print $2}'); do
     [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] \
         || fail "Depends ($depends) lacks $owner, which holds $library"
 done
+# The JPEG XL decoder, opened with dlopen, is recommended.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for soname in $(grep -aoE 'libjxl(_threads)?\.so\.[0-9.]+' "$executable" | sort -u); do
+    owner=$(dpkg -S "*/$soname" 2>/dev/null | grep -E "^[^:]+(:$(dpkg --print-architecture))?: " | head -n 1 | cut -d: -f1)
+    [[ -n "$owner" && ", $recommends," == *", $owner,"* ]] || fail "Recommends ($recommends) lacks the package of $soname"
+done
 readelf -S "$executable" | grep -qE '\.(symtab|debug_info)' && fail "the executable is not stripped"
 
 # Every entry is root's, and the package holds what cmake --install puts in a prefix: the
