@@ -200,6 +200,24 @@ TEST_F(DisplayViewTest, CaptionSitsAtTheBottomRightAndToggleRepaintsOnlyIt)
     EXPECT_TRUE(AnyLight(left, 289 - 14, 389, 291)) << "toggled twice, the caption is back";
 }
 
+// A new picture and its caption are drawn in one update, and reach the screen in one
+// present: no frame may show the picture without its name.
+TEST_F(DisplayViewTest, APictureAndItsCaptionArePresentedAsOne)
+{
+    Open(BRect(0, 0, 399, 299));
+    char name[] = "a.jpg";
+    int presents = fHost->PresentCount();
+    WithView([&](CDisplayView* view) { view->SetBitmap(QuadrantBitmap(20, 20), name); });
+    EXPECT_TRUE(AnyLight(340, 275, 389, 291)) << "the caption is drawn";
+    EXPECT_EQ(fHost->PresentCount(), presents + 1);
+    // The picture covers (190, 140) to (209, 159); the caption ends near (389, 289).
+    pellorin::host::PixelRect area = fHost->LastPresentedArea();
+    EXPECT_LE(area.x, 190);
+    EXPECT_LE(area.y, 140);
+    EXPECT_GE(area.x + area.width - 1, 389);
+    EXPECT_GE(area.y + area.height - 1, 289);
+}
+
 TEST_F(DisplayViewTest, ResizeRepaintsTheMovedPictureAndCaption)
 {
     Open(BRect(0, 0, 400, 300));
