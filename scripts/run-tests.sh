@@ -2,7 +2,9 @@
 # Builds and runs every test suite: the normal build (unit, program and end-to-end tests),
 # then every suite again under AddressSanitizer + UndefinedBehaviorSanitizer (the end-to-end
 # tests included), the looper and program suites under ThreadSanitizer, each in a build
-# directory of its own, and last a minute of fuzzing the translation service (with clang).
+# directory of its own, and last the fuzz target's replay of the picture corpus and of every
+# regression input (with clang). Nothing here explores at random: the same tree gets the same
+# verdict every time. Open-ended fuzzing is `make fuzz`.
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -41,10 +43,9 @@ configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DPELLORIN_SANITIZE=thre
     -DPELLORIN_WITH_BENCH=OFF -DPELLORIN_WITH_E2E=OFF -DPELLORIN_WITH_GTK=OFF
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L "threads"
 
-echo "== fuzzing the translation service"
+echo "== the fuzz target's replay of the corpus and the regression inputs"
 if command -v clang++ >/dev/null 2>&1; then
-    scripts/fuzz.sh 60
-    ctest --test-dir build-fuzz --output-on-failure -L fuzz
+    scripts/fuzz.sh --replay
 else
     echo "== fuzzing skipped: clang++ is not installed (libFuzzer comes with clang)"
 fi

@@ -118,9 +118,10 @@ public:
     // the presented pixels from row barHeight down.
     virtual void SetMenuBar(const MenuBarModel& model, int32 barHeight) = 0;
     virtual void SetMenuStates(const std::vector<MenuItemState>& states) = 0;
-    // Copies the area of the window's back buffer (the whole content, bar included) to the
-    // screen. The buffer is only valid during the call.
-    virtual void Present(const PixelBuffer& buffer, const PixelRect& area) = 0;
+    // Copies the areas of the window's back buffer (the whole content, bar included) to the
+    // screen as one: no frame shows some of them changed and others not yet. The buffer is
+    // only valid during the call.
+    virtual void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas) = 0;
 };
 
 // Implemented by BFilePanel; called on the host's UI thread.

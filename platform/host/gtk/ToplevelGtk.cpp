@@ -116,9 +116,11 @@ void ToplevelGtk::SetMenuStates(const std::vector<MenuItemState>& states)
         fBar->ApplyStates(states);
 }
 
-void ToplevelGtk::Invalidate(const PixelRect& area)
+void ToplevelGtk::Invalidate(const std::vector<PixelRect>& areas)
 {
-    if (fArea != nullptr)
+    if (fArea == nullptr)
+        return;
+    for (const PixelRect& area : areas)
         gtk_widget_queue_draw_area(fArea, area.x, area.y - FirstVisibleRow(), area.width, area.height);
 }
 

@@ -40,8 +40,8 @@ public:
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void SetMenuBar(const MenuBarModel& model, int32 barHeight);
     void SetMenuStates(const std::vector<MenuItemState>& states);
-    // Repaints area (content coordinates) from the canvas.
-    void Invalidate(const PixelRect& area);
+    // Repaints the areas (content coordinates) from the canvas, in one frame.
+    void Invalidate(const std::vector<PixelRect>& areas);
 
 private:
     enum class Mode { kNormal, kFullScreenManaged, kFullScreenBare };

@@ -59,10 +59,11 @@ void WindowGtk::SetMenuStates(const std::vector<MenuItemState>& states)
     fMainThread.Post([toplevel = fToplevel, states] { toplevel->SetMenuStates(states); });
 }
 
-void WindowGtk::Present(const PixelBuffer& buffer, const PixelRect& area)
+void WindowGtk::Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas)
 {
-    fToplevel->Canvas().Copy(buffer, area);
-    fMainThread.Post([toplevel = fToplevel, area] { toplevel->Invalidate(area); });
+    // One copy and one invalidation: GTK's next frame repaints all the areas together.
+    fToplevel->Canvas().Copy(buffer, areas);
+    fMainThread.Post([toplevel = fToplevel, areas] { toplevel->Invalidate(areas); });
 }
 
 }   // namespace pellorin::host

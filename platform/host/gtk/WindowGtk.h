@@ -29,7 +29,7 @@ public:
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight) override;
     void SetMenuBar(const MenuBarModel& model, int32 barHeight) override;
     void SetMenuStates(const std::vector<MenuItemState>& states) override;
-    void Present(const PixelBuffer& buffer, const PixelRect& area) override;
+    void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas) override;
 
 private:
     MainThreadGtk& fMainThread;

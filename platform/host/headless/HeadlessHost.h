@@ -65,8 +65,10 @@ public:
         uint32 At(int32 x, int32 y) const;
     };
     Image Snapshot();
+    // Presents so far: one for each update, whatever its number of areas.
     int32 PresentCount();
-    // The last presented area, clipped to the image.
+    // The bounding box of the last present's areas, clipped to the image; empty when none
+    // of them held a pixel of it.
     host::PixelRect LastPresentedArea();
 
     // Input; each returns once delivered to the window's client.

@@ -96,8 +96,8 @@ TEST_F(HeadlessWindowTest, ShowsPresentedPixelsAtTheFrameSize)
         pixels[i + 3] = 0xaa;
     }
     host::PixelBuffer buffer{pixels.data(), 10, 5, 40};
-    fWindow->Present(buffer, host::PixelRect{2, 1, 3, 2});
-    fWindow->Present(buffer, host::PixelRect{8, 3, 20, 20});   // clipped to the image
+    fWindow->Present(buffer, {host::PixelRect{2, 1, 3, 2}});
+    fWindow->Present(buffer, {host::PixelRect{8, 3, 20, 20}});   // clipped to the image
     image = fHeadless->Snapshot();
     EXPECT_EQ(image.At(2, 1), 0xff0000u);
     EXPECT_EQ(image.At(4, 2), 0xff0000u);
