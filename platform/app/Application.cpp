@@ -17,6 +17,7 @@
 #include "LooperRegistry.h"
 #include "Message.h"
 #include "SingleLaunch.h"
+#include "StandardDescriptors.h"
 #include "Window.h"
 
 using pellorin::app::LooperRegistry;
@@ -24,6 +25,14 @@ using pellorin::app::LooperRegistry;
 BApplication* be_app = nullptr;
 
 namespace {
+
+// Before main and before every static object of the executable (a lower priority runs
+// first): only the loader, which closes what it opens, and the shared libraries' own
+// initializers, which keep no descriptor open, have run by then.
+[[gnu::constructor(101)]] void KeepStandardDescriptorsOpen()
+{
+    pellorin::app::OpenClosedStandardDescriptors();
+}
 
 // This process's claim to be the program's one running instance, while it is.
 std::unique_ptr<pellorin::app::SingleLaunch> sLaunchClaim;
