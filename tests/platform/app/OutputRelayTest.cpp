@@ -163,10 +163,13 @@ TEST_F(OutputRelayTest, AnUnreadOutputBlocksNobodyAndTheFinishWritesTheCount)
 TEST_F(OutputRelayTest, TheCountComesOnceTheReaderDrainsAgain)
 {
     Flood();
+    // Nothing more is printed: the count comes as the reader makes room.
     std::string text = ReadUntil(fOutput[0], "lines dropped");
-    WriteAll(fInput[1], Line(kFloodLines));
-    text += ReadUntil(fOutput[0], Line(kFloodLines));
-    EXPECT_GE(DroppedRuns(text, kFloodLines + 1), 1);
+    std::future<std::string> rest = std::async(std::launch::async, [this] { return ReadUntil(fOutput[0], ""); });
+    fRelay->Finish(std::chrono::seconds(10));
+    close(fOutput[1]);
+    fOutput[1] = -1;
+    EXPECT_GE(DroppedRuns(text + rest.get(), kFloodLines), 1);
 }
 
 TEST_F(OutputRelayTest, AReaderThatGoesAwayStopsNothing)
