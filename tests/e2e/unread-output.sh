@@ -28,8 +28,8 @@ xdotool key ctrl+d
 pel_choose_folder "$show"
 # Play reads the folder and Stop ends the clock; the first entry may or may not come up
 # in between. Then Forward and Back alternate, each printing a line (but the first Back,
-# when the first entry did not come up): 1000 lines of some 290 KB. Keys sent faster than
-# a few milliseconds apart are not all delivered.
+# when the first entry did not come up): 1000 lines of some 290 KB. (Keys sent a millisecond
+# apart are not all delivered.)
 xdotool key ctrl+p ctrl+period
 steps=1000
 keys=()
@@ -53,8 +53,10 @@ wait "$PEL_VIEWER"
 status=$?
 ((status == 0)) || pel_fail "the viewer ended with status $status"
 
-# Every line is one of the two failure lines or a count of dropped ones; the lines and
-# the counts add up to every step and the first entry, or to one less than the steps.
+# Every line is one of the two failure lines or a count of dropped ones. The lines and the
+# counts add up to no more than every step and the first entry (a key that X did not
+# deliver prints nothing; the relay's own tests count exactly); the lines relayed are at
+# least what the unread pipe held, 64 KiB.
 read -r lines dropped counts other < <(awk -v a="Complete failure in translation of 'a$long.txt'!" \
     -v b="Complete failure in translation of 'b$long.txt'!" '
     $0 == a || $0 == b { lines++; next }
@@ -62,8 +64,8 @@ read -r lines dropped counts other < <(awk -v a="Complete failure in translation
     { other++ }
     END { print lines + 0, dropped + 0, counts + 0, other + 0 }' "$PEL_TMP/read")
 ((other == 0)) || pel_fail "$other lines of the output are neither failure lines nor counts: $(grep -v 'Complete failure' "$PEL_TMP/read" | head -3 | cut -c1-80)"
-((counts >= 1)) || pel_fail "no count of dropped lines in the output ($lines lines)"
+((counts >= 1 && dropped >= 1)) || pel_fail "no count of dropped lines in the output ($lines lines)"
 total=$((lines + dropped))
-((total == steps + 1 || total == steps - 1)) ||
-    pel_fail "$lines lines and $dropped dropped make $total, not one more or one less than the $steps steps"
+((total <= steps + 1)) || pel_fail "$lines lines and $dropped dropped make $total, more than the $steps steps and one"
+((lines >= 65536 / 300)) || pel_fail "only $lines lines came through"
 echo "PASS: the show answered with its output unread; $lines lines relayed, $dropped dropped and counted"
