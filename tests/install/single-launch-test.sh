@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starting the viewer while it runs brings the running window forward: the second start
-# exits 0 without a window of its own, and the first still ends with 0 when closed.
+# exits 0 without a window of its own, also while idle clients hold connections to the
+# running instance, and the first still ends with 0 when closed.
 #   single-launch-test.sh VIEWER   (run by with-xvfb.sh)
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib" && pwd)
@@ -21,6 +22,36 @@ status=$?
 count=$(xdotool search --onlyvisible --name '^Pellorin$' | wc -l)
 [[ $count -eq 1 ]] || fail "$count windows titled Pellorin after the second start"
 kill -0 "$first" 2>/dev/null || fail "the first instance is gone"
+
+# Clients that connect and say nothing, more of them than the instance serves at once, do
+# not keep a real start from finding it, nor make that start remove its socket.
+sockets=("$XDG_RUNTIME_DIR"/pellorin-*.socket)
+[[ ${#sockets[@]} -eq 1 && -S "${sockets[0]}" ]] || fail "no single socket in $XDG_RUNTIME_DIR: ${sockets[*]}"
+ready=$(mktemp)
+python3 -c '
+import socket, sys, time
+idle = []
+for i in range(40):
+    client = socket.socket(socket.AF_UNIX)
+    client.settimeout(1)
+    try:
+        client.connect(sys.argv[1])
+    except OSError:
+        pass   # a full backlog: the instance takes no more
+    idle.append(client)
+print("connected", flush=True)
+time.sleep(120)' "${sockets[0]}" >"$ready" &
+pel_track $!
+pel_wait_for 60 grep -q connected "$ready" || fail "the idle clients never finished connecting"
+rm -f "$ready"
+for start in second third; do
+    timeout 10 "$viewer" >/dev/null 2>&1
+    status=$?
+    [[ $status -eq 0 ]] || fail "the $start start beside idle clients ended with $status"
+    count=$(xdotool search --onlyvisible --name '^Pellorin$' | wc -l)
+    [[ $count -eq 1 ]] || fail "$count windows titled Pellorin after the $start start beside idle clients"
+done
+[[ -S "${sockets[0]}" ]] || fail "the running instance's socket was removed"
 
 python3 "$here/xclient.py" close "$window"
 pel_wait_for 5 sh -c "! kill -0 $first" || fail "the first instance did not quit when closed"

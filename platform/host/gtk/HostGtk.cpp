@@ -1,6 +1,7 @@
 // Implements: pellorin::host::Get() with the GTK host: the monotonic clock, the main loop and
 // its wake-up, the beep, the cursor, screen frames, text settings, the menu bar's height,
-// windows, the open panel, the alert and launching documents through GIO.
+// windows, the open panel, the alert and launching documents through GIO; standard output
+// through the relay.
 // Does not: run a second display connection, or use any backend but X11 (windows must be
 // placed where the program puts them, which Wayland does not allow).
 #include "HostGtk.h"
@@ -19,6 +20,7 @@
 
 #include "AlertGtk.h"
 #include "OpenPanelGtk.h"
+#include "StandardOutputRelay.h"
 #include "TextSettingsGtk.h"
 #include "WindowGtk.h"
 
@@ -44,6 +46,9 @@ HostGtk::HostGtk()
             "(construct the BApplication before any other thread runs)\n");
         abort();
     }
+    // The desktop's process: a reader of standard output that stops must not block the
+    // window thread that prints a failure line.
+    pellorin::app::RelayStandardOutput();
     // Pango initialises fontconfig on a thread of its own when the first font map is made,
     // and the first text measured waits for it: made now, it runs while GTK starts.
     pango_cairo_font_map_get_default();
