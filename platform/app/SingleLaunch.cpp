@@ -10,6 +10,7 @@
 #include <functional>
 #include <poll.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -103,6 +104,36 @@ Answer AskRunningInstance(const std::string& path)
     return answer;
 }
 
+// Held while a start decides whether it becomes the instance. Bounded: a start stopped
+// while it holds the lock must not hold up every later start for good.
+class ClaimLock {
+public:
+    explicit ClaimLock(const std::string& path)
+        : fFd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        // Ten milliseconds apart: five seconds in all.
+        for (int tries = 0; fFd >= 0 && tries < 500; tries++) {
+            if (flock(fFd, LOCK_EX | LOCK_NB) == 0) {
+                fHeld = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~ClaimLock()
+    {
+        if (fFd >= 0)
+            close(fFd);   // releases the lock
+    }
+    ClaimLock(const ClaimLock&) = delete;
+    ClaimLock& operator=(const ClaimLock&) = delete;
+    bool Held() const { return fHeld; }
+
+private:
+    int fFd;
+    bool fHeld = false;
+};
+
 struct Client {
     int fd;
     std::chrono::steady_clock::time_point deadline;
@@ -151,32 +182,32 @@ bool SingleLaunch::AnotherInstanceAnswered(
     if (path.empty())
         return false;   // no safe place for the socket: run as a single, unguarded instance
 
-    // Two tries: a socket left by an instance that crashed refuses connections and is
-    // replaced; a start racing ours wins the bind and is asked on the second try. A socket
-    // that takes connections belongs to a live instance and is never removed: when that
+    Answer answer = AskRunningInstance(path);
+    if (answer != Answer::kNobodyListens)
+        return answer == Answer::kAnswered;
+
+    // Nobody listens: become the instance, under the lock that every start takes for it.
+    // A socket is bound and listened to before the lock goes, so one that refuses under it
+    // was left by an instance that has ended (or crashed), and is replaced. A socket that
+    // takes connections belongs to a live instance and is never removed: when that
     // instance does not answer, this start runs beside it, unguarded.
-    for (int attempt = 0; attempt < 2; attempt++) {
-        Answer answer = AskRunningInstance(path);
-        if (answer != Answer::kNobodyListens)
-            return answer == Answer::kAnswered;
-        int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listener < 0)
-            return false;
-        sockaddr_un address = Address(path);
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
-            && listen(listener, SOMAXCONN) == 0) {
-            claim->reset(new SingleLaunch(listener, path, std::move(activate)));
-            return false;
-        }
-        int error = errno;
+    ClaimLock lock(path + ".lock");
+    if (!lock.Held())
+        return false;
+    answer = AskRunningInstance(path);
+    if (answer != Answer::kNobodyListens)
+        return answer == Answer::kAnswered;
+    unlink(path.c_str());
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return false;
+    sockaddr_un address = Address(path);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || listen(listener, SOMAXCONN) != 0) {
         close(listener);
-        if (error != EADDRINUSE || attempt > 0)
-            return false;
-        answer = AskRunningInstance(path);
-        if (answer != Answer::kNobodyListens)
-            return answer == Answer::kAnswered;
-        unlink(path.c_str());   // stale: nobody listens on it
+        return false;
     }
+    claim->reset(new SingleLaunch(listener, path, std::move(activate)));
     return false;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starting the viewer while it runs brings the running window forward: the second start
 # exits 0 without a window of its own, also while idle clients hold connections to the
-# running instance, and the first still ends with 0 when closed.
+# running instance, and the first still ends with 0 when closed. A socket left by an
+# instance that was killed is replaced.
 #   single-launch-test.sh VIEWER   (run by with-xvfb.sh)
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib" && pwd)
@@ -64,4 +65,28 @@ status=$?
 again=$!
 pel_track "$again"
 [[ -n "$(pel_wait_window Pellorin 20)" ]] || fail "no window after the first instance ended"
+
+# An instance killed outright leaves its socket behind, refusing connections: of four
+# starts at once, one replaces it and opens its window, and the others find that one.
+kill -KILL "$again"
+wait "$again" 2>/dev/null
+pel_wait_for 10 sh -c "! xdotool search --onlyvisible --name '^Pellorin\$'" || fail "the killed instance's window stayed"
+[[ -S "${sockets[0]}" ]] || fail "the killed instance left no socket to replace"
+starts=()
+for i in 1 2 3 4; do
+    "$viewer" >/dev/null 2>&1 &
+    starts+=($!)
+    pel_track $!
+done
+[[ -n "$(pel_wait_window Pellorin 20)" ]] || fail "no window after an instance was killed"
+pel_wait_for 10 sh -c "[ \$(for p in ${starts[*]}; do kill -0 \$p 2>/dev/null && echo \$p; done | wc -l) -eq 1 ]" ||
+    fail "the four starts did not leave exactly one running"
+for pid in "${starts[@]}"; do
+    kill -0 "$pid" 2>/dev/null && continue
+    wait "$pid"
+    status=$?
+    [[ $status -eq 0 ]] || fail "a start beside the replacing one ended with $status"
+done
+count=$(xdotool search --onlyvisible --name '^Pellorin$' | wc -l)
+[[ $count -eq 1 ]] || fail "$count windows titled Pellorin after four starts at once"
 echo "single launch test passed"
