@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds and runs every test suite: the normal build (unit, program and end-to-end tests),
-# then every suite again under AddressSanitizer + UndefinedBehaviorSanitizer (the end-to-end
-# tests included), the looper and program suites under ThreadSanitizer, each in a build
-# directory of its own, and last a minute of fuzzing the translation service (with clang).
+# Lints the project's own code (scripts/lint.sh), then builds and runs every test suite:
+# the normal build (unit, program and end-to-end tests), then every suite again under
+# AddressSanitizer + UndefinedBehaviorSanitizer (the end-to-end tests included), the looper
+# and program suites under ThreadSanitizer, each in a build directory of its own, and last
+# a minute of fuzzing the translation service (with clang).
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -21,6 +22,10 @@ configure_and_build() {   # dir, extra cmake flags...
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$JOBS"
 }
+
+echo "== lint"
+cmake -S . -B build -G Ninja >/dev/null
+scripts/lint.sh build
 
 echo "== build"
 configure_and_build build

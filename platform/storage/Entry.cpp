@@ -49,7 +49,7 @@ status_t Resolve(std::string path, bool parentResolved, bool traverse, std::stri
         if (next.empty())
             return B_ENTRY_NOT_FOUND;
         if (next[0] != '/')
-            next = ParentOf(path) + "/" + next;
+            next = ParentOf(path).append("/").append(next);
         next = AbsolutePath(next.c_str());
         if (LeafTooLong(next))
             return B_NAME_TOO_LONG;

@@ -55,6 +55,7 @@ TEST(Concurrency, ThreadsTranslateTheSamePixelsAsOneAlone)
     int running = kThreads;
     std::vector<std::string> mismatches;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; round++) {
@@ -86,6 +87,7 @@ TEST(Concurrency, EveryThreadSharesTheDefaultRoster)
 {
     std::vector<BTranslatorRoster*> seen(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; t++)
         threads.emplace_back([&seen, t] { seen[size_t(t)] = BTranslatorRoster::Default(); });
     for (std::thread& thread : threads)
