@@ -1,9 +1,10 @@
 #!/bin/sh
 # Lints the project's own code (scripts/lint.sh), then builds and runs every test suite:
-# the normal build (unit, program and end-to-end tests), then every suite again under
-# AddressSanitizer + UndefinedBehaviorSanitizer (the end-to-end tests included), the looper
-# and program suites under ThreadSanitizer, each in a build directory of its own, and last
-# a minute of fuzzing the translation service (with clang).
+# the normal build (unit, program and end-to-end tests), the unit and program suites of a
+# build without the optional libraries, every suite again under AddressSanitizer +
+# UndefinedBehaviorSanitizer (the end-to-end tests included), the looper and program suites
+# under ThreadSanitizer, each build a preset of CMakePresets.json in a directory of its own,
+# and last a minute of fuzzing the translation service (with clang).
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -17,24 +18,26 @@ run_suites() {   # build dir, environment settings...
     env "$@" ctest --test-dir "$dir" --output-on-failure -j "$E2E_JOBS" -L e2e
 }
 
-configure_and_build() {   # dir, extra cmake flags...
-    dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS"
+configure_and_build() {   # preset (CMakePresets.json)
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$JOBS"
 }
 
 echo "== lint"
-cmake -S . -B build -G Ninja >/dev/null
+cmake --preset default >/dev/null
 scripts/lint.sh build
 
 echo "== build"
-configure_and_build build
+configure_and_build default
 echo "== tests"
 run_suites build
 
+echo "== unit and program tests without the optional libraries (JPEG XL, XScreenSaver)"
+configure_and_build without-optional
+ctest --test-dir build-without-optional --output-on-failure -j "$JOBS" -LE e2e
+
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=address;undefined" \
-    -DPELLORIN_WITH_BENCH=OFF
+configure_and_build asan
 run_suites build-asan ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 if ! ctest --test-dir build-asan -N -L e2e | grep -q 'Total Tests: [1-9]'; then
     echo "== no end-to-end tests ran under AddressSanitizer: build-asan has no viewer (GTK missing?)" >&2
@@ -42,8 +45,7 @@ if ! ctest --test-dir build-asan -N -L e2e | grep -q 'Total Tests: [1-9]'; then
 fi
 
 echo "== tests under ThreadSanitizer"
-configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DPELLORIN_SANITIZE=thread \
-    -DPELLORIN_WITH_BENCH=OFF -DPELLORIN_WITH_E2E=OFF -DPELLORIN_WITH_GTK=OFF
+configure_and_build tsan
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L "threads"
 
 echo "== fuzzing the translation service"

@@ -21,13 +21,16 @@ constexpr auto kWatchdog = std::chrono::seconds(120);
 constexpr int kThreads = 6;
 constexpr int kRounds = 4;
 
-// One file per translator: libjpeg, libpng, gdk-pixbuf (GIF and WebP), libjxl and icons.
+// One file per translator: libjpeg, libpng, gdk-pixbuf (GIF and WebP), libjxl when built
+// with it, and icons.
 const char* const kFiles[] = {
     "ok-jpeg-baseline-ijg-testorig-ljt.jpg",
     "ok-png-basic-rgba8bit-basn6a08-pngsuite.png",
     "ok-gif-chi-pillow.gif",
     "ok-webp-lossy-hibiscus-wuffs.webp",
+#if PELLORIN_HAVE_JXL
     "ok-jxl-conformance-grayscale-jxlconf.jxl",
+#endif
     "ok-ico-png-32bpp-alpha-imagers-imagers.ico",
 };
 
