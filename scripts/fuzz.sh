@@ -26,11 +26,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 2
 fi
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLORIN_WITH_FUZZ=ON \
-    "-DPELLORIN_SANITIZE=address;undefined" -DPELLORIN_CORPUS_DIR="$(dirname "$CORPUS")" \
-    -DPELLORIN_WITH_GTK=OFF -DPELLORIN_WITH_BENCH=OFF -DPELLORIN_WITH_E2E=OFF >/dev/null
-cmake --build "$BUILD" -j 8 --target translate_fuzzer
+cmake --preset fuzz -DPELLORIN_CORPUS_DIR="$(dirname "$CORPUS")" >/dev/null
+cmake --build --preset fuzz -j 8
 
 if "$REPLAY"; then
     exec ctest --test-dir "$BUILD" --output-on-failure -L fuzz

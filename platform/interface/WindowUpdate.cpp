@@ -150,7 +150,7 @@ void BWindow::Impl::DrawTree(BView* view, const cairo_region_t* region)
     }
 }
 
-void BWindow::Impl::BeforeDrawing(DeviceBox box, bool opaque)
+void BWindow::Impl::BeforeDrawing(const DeviceBox& box, bool opaque)
 {
     if (pass == nullptr || pass->view == nullptr)
         return;

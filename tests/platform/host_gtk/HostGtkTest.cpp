@@ -19,6 +19,7 @@ TEST_F(HostGtk, WaitsEndAtTheirDeadlineOrWhenNotified)
     auto waits = std::async(std::launch::async, [&] {
         std::mutex mutex;
         std::condition_variable cv;
+        // cppcheck-suppress localMutex ; the waker thread below locks it too
         std::unique_lock lock(mutex);
         bigtime_t start = fHost->Now();
         bigtime_t deadline = start + 30000;
