@@ -1,0 +1,165 @@
+// The host contract: what every host does for the kits, checked on each test desktop through
+// its driver. A host's test executable instantiates the suite with its driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <Beep.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "Host.h"
+#include "HostDriver.h"
+
+namespace pellorin::host::test {
+
+template<typename Driver> class HostContract : public Driver {
+};
+
+TYPED_TEST_SUITE_P(HostContract);
+
+inline bool IsReady(const std::future<void>& call)
+{
+    return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+TYPED_TEST_P(HostContract, WaitEndsAtItsDeadlineAndAtOnceWhenItHasPassed)
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool waiting = false;
+    bigtime_t start = Get().Now();
+    bigtime_t deadline = start + 30000;
+    bigtime_t end = 0;
+    int rounds = 0;
+    auto waits = std::async(std::launch::async, [&] {
+        std::unique_lock lock(mutex);
+        waiting = true;
+        while (Get().Now() < deadline && rounds++ < 1000)
+            Get().WaitUntil(cv, lock, deadline);
+        end = Get().Now();
+        Get().WaitUntil(cv, lock, start - 1);
+    });
+    // The waiter holds the lock except inside WaitUntil: once the lock is free, it waits.
+    ASSERT_TRUE(this->Await([&] {
+        std::lock_guard lock(mutex);
+        return waiting;
+    }));
+    this->AdvanceTime(30000);
+    this->Join(waits);
+    EXPECT_GT(start, 0) << "the clock never reads 0";
+    EXPECT_GE(end, deadline);
+    EXPECT_LT(rounds, 1000) << "WaitUntil returned at once, again and again";
+}
+
+TYPED_TEST_P(HostContract, WaitWithoutDeadlineEndsWhenNotified)
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool woken = false;
+    auto waits = std::async(std::launch::async, [&] {
+        std::unique_lock lock(mutex);
+        std::thread waker([&] {
+            std::lock_guard wakeLock(mutex);
+            woken = true;
+            cv.notify_all();
+        });
+        while (!woken)
+            Get().WaitUntil(cv, lock, B_INFINITE_TIMEOUT);
+        lock.unlock();
+        waker.join();
+    });
+    this->Join(waits);
+    EXPECT_TRUE(woken);
+}
+
+class CountingLoopClient : public MainLoopClient {
+public:
+    bool HostDispatchPending() override
+    {
+        dispatches++;
+        return !stop;
+    }
+    std::atomic<int> dispatches = 0;
+    std::atomic<bool> stop = false;
+};
+
+TYPED_TEST_P(HostContract, MainLoopDispatchesEachWakeFromAnotherThreadUntilTheClientEnds)
+{
+    CountingLoopClient client;
+    std::atomic<int> answeredWakes = 0;
+    std::thread waker([&] {
+        for (int wake = 0; wake < 3; wake++) {
+            int before = client.dispatches;
+            Get().WakeMainLoop();
+            for (int i = 0; i < 500 && client.dispatches == before; i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (client.dispatches == before)
+                break;
+            answeredWakes++;
+        }
+        client.stop = true;
+        Get().WakeMainLoop();
+    });
+    this->RunMainLoop(&client);
+    waker.join();
+    EXPECT_EQ(answeredWakes, 3);
+    int afterEnd = client.dispatches;
+    Get().WakeMainLoop();
+    this->Idle(50);
+    EXPECT_EQ(client.dispatches, afterEnd) << "a wake after the end called the client";
+}
+
+TYPED_TEST_P(HostContract, ScreenFrameIsTheScreenNearestTheWindow)
+{
+    // Both test desktops have one screen of 1024 x 768 pixels.
+    const BRect screen(0, 0, 1023, 767);
+    EXPECT_EQ(Get().ScreenFrame(BRect(50, 50, 300, 250)), screen);
+    EXPECT_EQ(Get().ScreenFrame(BRect(0, -30, 1023, 767)), screen) << "full screen, the menu bar above the top";
+    EXPECT_EQ(Get().ScreenFrame(BRect(3000, 2000, 3100, 2100)), screen) << "off every screen";
+    TextSettings text = Get().GetTextSettings();
+    EXPECT_GT(text.dpi, 0);
+    EXPECT_FALSE(text.fontFamily.empty());
+    EXPECT_GE(Get().MenuBarHeight(), 1);
+}
+
+TYPED_TEST_P(HostContract, BeepRingsTheBellOnceForEachCall)
+{
+    this->RunOnWindowThread([] {
+        beep();
+        beep();
+    });
+    EXPECT_TRUE(this->Await([&] { return this->Bells() == 2; }));
+    this->Idle(50);
+    EXPECT_EQ(this->Bells(), 2);
+}
+
+TYPED_TEST_P(HostContract, AlertBlocksItsCallerUntilAButtonAnswers)
+{
+    const AlertParams params{"Pellorin alert", "Pellorin\nalert text\n", {"First", "Second", "Third"}};
+    int32 answer = -1;
+    auto alert = std::async(std::launch::async, [&] { answer = Get().RunAlert(params); });
+    AlertParams shown;
+    ASSERT_TRUE(this->WaitForAlert(&shown));
+    EXPECT_EQ(shown.title, params.title);
+    EXPECT_EQ(shown.text, params.text);
+    EXPECT_EQ(shown.buttons, params.buttons);
+    this->Idle(50);
+    EXPECT_FALSE(IsReady(alert)) << "RunAlert returned before an answer";
+
+    this->AnswerAlert(1);
+    this->Join(alert);
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(this->Await([&] { return !this->AlertShowing(); }));
+}
+
+REGISTER_TYPED_TEST_SUITE_P(HostContract, WaitEndsAtItsDeadlineAndAtOnceWhenItHasPassed,
+    WaitWithoutDeadlineEndsWhenNotified, MainLoopDispatchesEachWakeFromAnotherThreadUntilTheClientEnds,
+    ScreenFrameIsTheScreenNearestTheWindow, BeepRingsTheBellOnceForEachCall, AlertBlocksItsCallerUntilAButtonAnswers);
+
+}   // namespace pellorin::host::test
