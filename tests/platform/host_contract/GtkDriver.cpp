@@ -62,6 +62,53 @@ int GtkDriver::Bells()
     return fProbe->Bells();
 }
 
+Snapshot GtkDriver::TakeSnapshot(const std::string& title)
+{
+    XID window = fProbe->Find(title);
+    if (window == 0)
+        return Snapshot();
+    X11Probe::Geometry area = fProbe->ClientGeometry(window);
+    std::vector<uint32_t> pixels = fProbe->Pixels(area.x, area.y, area.width, area.height);
+    return Snapshot{area.width, area.height, std::vector<uint32>(pixels.begin(), pixels.end())};
+}
+
+GtkFileChooser* GtkDriver::WaitForPanel()
+{
+    GtkFileChooser* chooser = nullptr;
+    PumpUntil([&] {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr && chooser == nullptr; item = item->next) {
+            if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
+                chooser = GTK_FILE_CHOOSER(item->data);
+        }
+        g_list_free(windows);
+        return chooser != nullptr;
+    });
+    return chooser;
+}
+
+void GtkDriver::AnswerPanel(const std::string& path)
+{
+    GtkFileChooser* chooser = WaitForPanel();
+    ASSERT_NE(chooser, nullptr) << "no panel showed";
+    // The entry can be selected once the folder shown has loaded.
+    ASSERT_TRUE(PumpUntil([&] {
+        gtk_file_chooser_select_filename(chooser, path.c_str());
+        char* selected = gtk_file_chooser_get_filename(chooser);
+        bool done = selected != nullptr && path == selected;
+        g_free(selected);
+        return done;
+    })) << path;
+    gtk_button_clicked(GTK_BUTTON(FindButton(GTK_WIDGET(chooser), "Open")));
+}
+
+void GtkDriver::DismissPanel()
+{
+    GtkFileChooser* chooser = WaitForPanel();
+    ASSERT_NE(chooser, nullptr) << "no panel showed";
+    gtk_button_clicked(GTK_BUTTON(FindButton(GTK_WIDGET(chooser), "Cancel")));
+}
+
 GtkDialog* GtkDriver::ShowingAlert()
 {
     GList* windows = gtk_window_list_toplevels();

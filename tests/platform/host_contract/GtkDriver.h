@@ -7,6 +7,7 @@
 #include "HostDriver.h"
 
 typedef struct _GtkDialog GtkDialog;
+typedef struct _GtkFileChooser GtkFileChooser;
 
 namespace pellorin::host::test {
 
@@ -21,6 +22,9 @@ protected:
     void RunOnWindowThread(const std::function<void()>& call) override;
     void RunMainLoop(MainLoopClient* client) override;
     int Bells() override;
+    Snapshot TakeSnapshot(const std::string& title) override;
+    void AnswerPanel(const std::string& path) override;
+    void DismissPanel() override;
     bool WaitForAlert(AlertParams* shown) override;
     void AnswerAlert(int32 button) override;
     bool AlertShowing() override;
@@ -28,6 +32,8 @@ protected:
 private:
     // The alert this process shows on screen, or null.
     static GtkDialog* ShowingAlert();
+    // The open panel once this process shows it (5 s at most), or null.
+    GtkFileChooser* WaitForPanel();
 };
 
 }   // namespace pellorin::host::test

@@ -100,6 +100,29 @@ int HeadlessDriver::Bells()
     return headless::BeepCount();
 }
 
+Snapshot HeadlessDriver::TakeSnapshot(const std::string& title)
+{
+    for (headless::HeadlessWindow* window : headless::Windows()) {
+        if (window->Title() == title && window->IsShown()) {
+            headless::HeadlessWindow::Image image = window->Snapshot();
+            return Snapshot{image.width, image.height, image.pixels};
+        }
+    }
+    return Snapshot();
+}
+
+void HeadlessDriver::AnswerPanel(const std::string& path)
+{
+    ASSERT_TRUE(Await(headless::PanelShowing)) << "no panel showed";
+    headless::AnswerPanel(path);
+}
+
+void HeadlessDriver::DismissPanel()
+{
+    ASSERT_TRUE(Await(headless::PanelShowing)) << "no panel showed";
+    headless::DismissPanel();
+}
+
 bool HeadlessDriver::WaitForAlert(AlertParams* shown)
 {
     return headless::WaitForAlert(shown);

@@ -19,6 +19,9 @@ protected:
     void RunOnWindowThread(const std::function<void()>& call) override;
     void RunMainLoop(MainLoopClient* client) override;
     int Bells() override;
+    Snapshot TakeSnapshot(const std::string& title) override;
+    void AnswerPanel(const std::string& path) override;
+    void DismissPanel() override;
     bool WaitForAlert(AlertParams* shown) override;
     void AnswerAlert(int32 button) override;
     bool AlertShowing() override;

@@ -6,12 +6,19 @@
 
 #include <Beep.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Host.h"
 #include "HostDriver.h"
@@ -158,8 +165,122 @@ TYPED_TEST_P(HostContract, AlertBlocksItsCallerUntilAButtonAnswers)
     EXPECT_TRUE(this->Await([&] { return !this->AlertShowing(); }));
 }
 
+class IgnoringWindowClient : public WindowClient {
+public:
+    void HostFrameChanged(BRect) override {}
+    void HostCloseRequested() override {}
+    void HostZoomRequested() override {}
+    void HostKeyDown(const KeyPress&) override {}
+    void HostMenuItemChosen(int32) override {}
+    bool HostRefreshMenuStates(std::vector<MenuItemState>*, bigtime_t) override { return false; }
+};
+
+TYPED_TEST_P(HostContract, PresentShowsEveryAreaItIsGivenAndNothingElse)
+{
+    constexpr uint32 kBlue = 0x0000FF;
+    constexpr uint32 kYellow = 0xFFFF00;
+    const std::string title = "pellorin-contract-present";
+    IgnoringWindowClient client;
+    std::unique_ptr<Window> window = Get().CreateWindow(&client, WindowParams{BRect(50, 50, 149, 109), title});
+    window->Show();
+    // The window's back buffer, 100 x 60 pixels: B, G, R, X bytes, read as 0x00RRGGBB.
+    std::vector<uint32> words(100 * 60, kBlue);
+    const PixelBuffer buffer{reinterpret_cast<const uint8*>(words.data()), 100, 60, 100 * 4};
+    this->RunOnWindowThread([&] { window->Present(buffer, {PixelRect{0, 0, 100, 60}}); });
+    ASSERT_TRUE(this->Await([&] {
+        Snapshot shown = this->TakeSnapshot(title);
+        return shown.width == 100 && shown.height == 60 && shown.At(0, 0) == kBlue && shown.At(99, 59) == kBlue;
+    }));
+
+    std::fill(words.begin(), words.end(), kYellow);
+    this->RunOnWindowThread([&] { window->Present(buffer, {PixelRect{10, 5, 20, 10}, PixelRect{60, 30, 30, 20}}); });
+    ASSERT_TRUE(this->Await([&] {
+        Snapshot shown = this->TakeSnapshot(title);
+        return shown.At(10, 5) == kYellow && shown.At(60, 30) == kYellow;
+    }));
+    Snapshot shown = this->TakeSnapshot(title);
+    struct Point {
+        int32 x, y;
+        uint32 colour;
+    };
+    const Point points[] = {
+        {29, 14, kYellow}, {89, 49, kYellow},   // the far corners of the areas
+        {9, 5, kBlue}, {30, 5, kBlue}, {10, 4, kBlue}, {10, 15, kBlue},   // beside the first
+        {59, 30, kBlue}, {90, 49, kBlue}, {60, 50, kBlue},   // beside the second
+        {45, 20, kBlue},   // between them
+    };
+    for (const Point& point : points)
+        EXPECT_EQ(shown.At(point.x, point.y), point.colour) << "at " << point.x << ", " << point.y;
+
+    this->RunOnWindowThread([&] { window.reset(); });
+    this->Idle(20);
+}
+
+class RecordingPanelClient : public OpenPanelClient {
+public:
+    void HostPanelChose(const std::string& path) override
+    {
+        std::lock_guard lock(fLock);
+        fLog.push_back("chose " + path);
+    }
+    void HostPanelHidden() override
+    {
+        std::lock_guard lock(fLock);
+        fLog.push_back("hidden");
+    }
+    std::vector<std::string> Log()
+    {
+        std::lock_guard lock(fLock);
+        return fLog;
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<std::string> fLog;
+};
+
+TYPED_TEST_P(HostContract, PanelReportsTheChosenEntryThenHidesAndOnlyHidesOtherwise)
+{
+    char pattern[] = "/tmp/pellorin-contract.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    struct Folder {
+        std::string path;
+        ~Folder() { std::filesystem::remove_all(path); }
+    } folder{std::filesystem::canonical(pattern).string()};
+    const std::string picture = folder.path + "/a.png";
+    std::ofstream(picture) << "picture";
+
+    RecordingPanelClient client;
+    std::unique_ptr<OpenPanel> panel;
+    this->RunOnWindowThread([&] { panel = Get().CreateOpenPanel(&client); });
+    auto show = [&] {
+        this->RunOnWindowThread([&] { panel->Show(folder.path); });
+        EXPECT_TRUE(panel->IsShowing());
+    };
+    auto logged = [&](const std::vector<std::string>& log) { return this->Await([&] { return client.Log() == log; }); };
+
+    show();
+    this->AnswerPanel(picture);
+    EXPECT_TRUE(logged({"chose " + picture, "hidden"}));
+    EXPECT_FALSE(panel->IsShowing());
+
+    show();
+    this->DismissPanel();
+    EXPECT_TRUE(logged({"chose " + picture, "hidden", "hidden"}));
+    EXPECT_FALSE(panel->IsShowing());
+
+    show();
+    this->RunOnWindowThread([&] { panel->Hide(); });
+    EXPECT_TRUE(logged({"chose " + picture, "hidden", "hidden", "hidden"}));
+    EXPECT_FALSE(panel->IsShowing());
+
+    this->RunOnWindowThread([&] { panel.reset(); });
+    this->Idle(20);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(HostContract, WaitEndsAtItsDeadlineAndAtOnceWhenItHasPassed,
     WaitWithoutDeadlineEndsWhenNotified, MainLoopDispatchesEachWakeFromAnotherThreadUntilTheClientEnds,
-    ScreenFrameIsTheScreenNearestTheWindow, BeepRingsTheBellOnceForEachCall, AlertBlocksItsCallerUntilAButtonAnswers);
+    ScreenFrameIsTheScreenNearestTheWindow, BeepRingsTheBellOnceForEachCall, AlertBlocksItsCallerUntilAButtonAnswers,
+    PresentShowsEveryAreaItIsGivenAndNothingElse, PanelReportsTheChosenEntryThenHidesAndOnlyHidesOtherwise);
 
 }   // namespace pellorin::host::test

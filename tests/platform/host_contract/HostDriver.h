@@ -6,10 +6,24 @@
 
 #include <functional>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "Host.h"
 
 namespace pellorin::host::test {
+
+// A window's content as the desktop shows it: 0x00RRGGBB words, row by row.
+struct Snapshot {
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint32> pixels;
+    // 0 outside the image.
+    uint32 At(int32 x, int32 y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height ? pixels[size_t(y) * size_t(width) + size_t(x)] : 0;
+    }
+};
 
 class HostDriver {
 public:
@@ -33,6 +47,14 @@ public:
 
     // Bells the desktop rang since the test began.
     virtual int Bells() = 0;
+
+    // What the shown window titled title shows now; empty while it is not on the screen.
+    virtual Snapshot TakeSnapshot(const std::string& title) = 0;
+
+    // Waits (5 s at most) for the open panel to show, then the user confirms the entry at path
+    // (which exists), or closes the panel.
+    virtual void AnswerPanel(const std::string& path) = 0;
+    virtual void DismissPanel() = 0;
 
     // Waits (5 s at most) for a modal alert and reads what it shows.
     virtual bool WaitForAlert(AlertParams* shown) = 0;
