@@ -1,5 +1,6 @@
 // The host contract: what every host does for the kits, checked on each test desktop through
-// its driver. A host's test executable instantiates the suite with its driver.
+// its driver (HostDriver.h). Each host's test program instantiates the suite with its driver:
+// HeadlessContractTest.cpp, GtkContractTest.cpp.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 
 namespace pellorin::host::test {
 
+// The cases call the driver as their fixture: it sets the desktop up for each of them.
 template<typename Driver> class HostContract : public Driver {
 };
 
