@@ -78,7 +78,8 @@ fi
 
 start=$(now)
 cppcheck --project="$OUT/commands/compile_commands.json" -j "$JOBS" --quiet --inline-suppr \
-    --enable=warning,performance,portability --library=googletest --suppress=missingIncludeSystem \
+    --enable=warning,performance,portability --library=googletest --library=scripts/lint-googletest-typed.cfg \
+    --suppress=missingIncludeSystem \
     --error-exitcode=1 --template='{file}:{line}:{column}: {severity}: {message} [{id}]' \
     >"$OUT/cppcheck.log" 2>&1 || true
 if report cppcheck "$OUT/cppcheck.log" "" \

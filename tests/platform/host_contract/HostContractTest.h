@@ -78,6 +78,7 @@ TYPED_TEST_P(HostContract, WaitWithoutDeadlineEndsWhenNotified)
             woken = true;
             cv.notify_all();
         });
+        // NOLINTNEXTLINE(bugprone-infinite-loop): the waker thread sets woken under the lock
         while (!woken)
             Get().WaitUntil(cv, lock, B_INFINITE_TIMEOUT);
         lock.unlock();
