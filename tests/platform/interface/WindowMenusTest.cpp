@@ -173,8 +173,13 @@ TEST_F(WindowMenusTest, ShortcutsActAfterFreshStates)
     Open();
     const KeyCase cases[] = {
         {"lower case", 'p', B_COMMAND_KEY, kPlay, 1},
-        {"upper case", 'P', B_COMMAND_KEY | B_SHIFT_KEY, kPlay, 1},
+        {"upper case (caps lock)", 'P', B_COMMAND_KEY, kPlay, 1},
         {"punctuation", '.', B_COMMAND_KEY, kStop, 1},
+        // The items take no further modifier: with one, the key is no shortcut at all.
+        {"with shift", 'p', B_COMMAND_KEY | B_SHIFT_KEY, 0, 0},
+        {"upper case with shift", 'P', B_COMMAND_KEY | B_SHIFT_KEY, 0, 0},
+        {"with option (alt)", '.', B_COMMAND_KEY | B_OPTION_KEY, 0, 0},
+        {"with control", 'p', B_COMMAND_KEY | B_CONTROL_KEY, 0, 0},
         {"in another menu", 'o', B_COMMAND_KEY, kOpen, 1},
         {"without the command key", 'p', 0, 0, 0},
         {"item without a message", 'x', B_COMMAND_KEY, 0, 1},
