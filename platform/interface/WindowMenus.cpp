@@ -107,7 +107,12 @@ void BWindow::Impl::AnswerMenuRefresh(int64 generation)
     if (!menuExchange.IsCurrent(generation))
         return;
     self->MenusBeginning();
-    menuExchange.Answer(generation, MenuStates());
+    std::vector<host::MenuItemState> states = MenuStates();
+    menuExchange.Answer(generation, states);
+    // The host waits only briefly, for the menu's first draw; when this thread was busy
+    // (a long decode) the menu is open by now with older states, and takes these in place.
+    // Sent in order with every other state change, so the last one sent is what stays.
+    hostWindow->SetMenuStates(states);
 }
 
 void BWindow::Impl::ChooseMenuItem(int32 id)
