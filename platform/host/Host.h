@@ -137,7 +137,9 @@ public:
 class OpenPanel {
 public:
     virtual ~OpenPanel() = default;
-    // Shows the panel (again) in startDirectory; returns at once.
+    // Shows the panel and returns at once: in startDirectory the first time and whenever
+    // it differs from the one given before, else where the user left the panel. A panel
+    // on screen stays as it is, only brought to the front.
     virtual void Show(const std::string& startDirectory) = 0;
     virtual void Hide() = 0;
     virtual bool IsShowing() const = 0;
