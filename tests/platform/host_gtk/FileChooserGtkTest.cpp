@@ -223,14 +223,15 @@ TEST_F(FileChooserGtk, BelongsToTheProgramWindowAndOpensCentredOnIt)
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(chooser))), FindToplevel(Title()));
     XID dialog = fProbe->Find("Open");
-    ASSERT_TRUE(PumpUntil([&] {
-        X11Probe::Geometry outer = fProbe->ClientGeometry(window);
-        X11Probe::Geometry inner = fProbe->ClientGeometry(dialog);
+    X11Probe::Geometry outer, inner;
+    EXPECT_TRUE(PumpUntil([&] {
+        outer = fProbe->ClientGeometry(window);
+        inner = fProbe->ClientGeometry(dialog);
         return std::abs(2 * inner.x + inner.width - 2 * outer.x - outer.width) <= 2
             && std::abs(2 * inner.y + inner.height - 2 * outer.y - outer.height) <= 2;
-    })) << "the dialog is not centred on the program's window: it lies at " << fProbe->ClientGeometry(dialog).x << ","
-        << fProbe->ClientGeometry(dialog).y << ", " << fProbe->ClientGeometry(dialog).width << "x"
-        << fProbe->ClientGeometry(dialog).height;
+    })) << "the dialog at "
+        << inner.x << "," << inner.y << " (" << inner.width << "x" << inner.height
+        << ") is not centred on the program's window";
 
     Press(chooser, "Cancel");
     OnWindowThread([&] { program.reset(); });
