@@ -89,7 +89,8 @@ public:
     virtual void HostMenuItemChosen(int32 id) = 0;
     // A menu of the bar is about to open: asks the window thread to run MenusBeginning and
     // fills states with the fresh states. Returns false when no answer came in time (or the
-    // window thread is blocked in a modal alert); the host then keeps the states it has.
+    // window thread is blocked in a modal alert); the host then keeps the states it has
+    // until the answer comes through Window::SetMenuStates, which follows every answer.
     virtual bool HostRefreshMenuStates(std::vector<MenuItemState>* states, bigtime_t timeout) = 0;
 };
 
@@ -137,7 +138,9 @@ public:
 class OpenPanel {
 public:
     virtual ~OpenPanel() = default;
-    // Shows the panel (again) in startDirectory; returns at once.
+    // Shows the panel and returns at once: in startDirectory the first time and whenever
+    // it differs from the one given before, else where the user left the panel. A panel
+    // on screen stays as it is, only brought to the front.
     virtual void Show(const std::string& startDirectory) = 0;
     virtual void Hide() = 0;
     virtual bool IsShowing() const = 0;

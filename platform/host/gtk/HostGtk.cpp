@@ -1,12 +1,11 @@
 // Implements: pellorin::host::Get() with the GTK host: the monotonic clock, the main loop and
 // its wake-up, the beep, the cursor, screen frames, text settings, the menu bar's height,
-// windows, the open panel, the alert and launching documents through GIO; standard output
+// windows, the open panel, the alert, launching documents (LaunchGtk.cpp), and standard output
 // through the relay.
 // Does not: run a second display connection, or use any backend but X11 (windows must be
 // placed where the program puts them, which Wayland does not allow).
 #include "HostGtk.h"
 
-#include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
@@ -19,6 +18,7 @@
 #include <ctime>
 
 #include "AlertGtk.h"
+#include "LaunchGtk.h"
 #include "OpenPanelGtk.h"
 #include "StandardOutputRelay.h"
 #include "TextSettingsGtk.h"
@@ -183,19 +183,9 @@ int32 HostGtk::RunAlert(const AlertParams& params)
 
 status_t HostGtk::LaunchDocument(const std::string& path)
 {
-    // On the calling thread: GIO's lookup and spawn are thread-safe and do not wait for the
-    // launched program, and the window thread needs the result without waiting for the
+    // On the calling thread: the window thread needs the result without waiting for the
     // main thread.
-    char* absolute = g_canonicalize_filename(path.c_str(), nullptr);
-    char* uri = g_filename_to_uri(absolute, nullptr, nullptr);
-    g_free(absolute);
-    if (uri == nullptr)
-        return B_LAUNCH_FAILED;
-    GError* error = nullptr;
-    gboolean launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
-    g_free(uri);
-    g_clear_error(&error);
-    return launched ? B_OK : B_LAUNCH_FAILED;
+    return LaunchDocumentGtk(path);
 }
 
 }   // namespace pellorin::host
