@@ -103,11 +103,16 @@ TEST_F(WindowGtk, PresentedPixelsShowBelowTheMenuBar)
     EXPECT_EQ(fProbe->Pixel(50 + 250, 50 + 200), kBlue) << "the last pixel of the content";
     EXPECT_NE(fProbe->Pixel(50 + 200, 50 + bar - 1), kRed) << "the bar covers the rows under it";
 
-    // Only the presented area changes, whatever else the buffer holds now.
+    // Only the presented areas change, whatever else the buffer holds now.
     pixels.Fill(0, 0, 251, 201, kYellow);
-    OnWindowThread([&] { fWindow->Present(pixels.Buffer(), {PixelRect{0, bar, 20, 20}}); });
-    EXPECT_TRUE(PumpUntil([&] { return fProbe->Pixel(50 + 5, 50 + bar + 5) == kYellow; }));
+    OnWindowThread([&] {
+        fWindow->Present(pixels.Buffer(), {PixelRect{0, bar, 20, 20}, PixelRect{200, 150, 20, 20}});
+    });
+    EXPECT_TRUE(PumpUntil([&] {
+        return fProbe->Pixel(50 + 5, 50 + bar + 5) == kYellow && fProbe->Pixel(50 + 210, 50 + 160) == kYellow;
+    }));
     EXPECT_EQ(fProbe->Pixel(50 + 25, 50 + bar + 5), kBlue);
+    EXPECT_EQ(fProbe->Pixel(50 + 190, 50 + 160), kBlue);
     EXPECT_EQ(fProbe->Pixel(50 + 105, 50 + bar + 55), kGreen);
 }
 
