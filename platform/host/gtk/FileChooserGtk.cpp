@@ -41,9 +41,11 @@ static GtkWindow* ProgramWindow()
     return found;
 }
 
+// Holds its own reference: GTK itself destroys a dialog whose close button was pressed.
 static int DestroyDialog(void* dialog)
 {
     gtk_widget_destroy(GTK_WIDGET(dialog));
+    g_object_unref(dialog);
     return G_SOURCE_REMOVE;
 }
 
@@ -56,9 +58,6 @@ void FileChooserGtk::Build(const std::string& startDirectory)
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(fDialog), TRUE);
     g_signal_connect(fDialog, "response", G_CALLBACK(Responded), this);
     g_signal_connect_after(fDialog, "map", G_CALLBACK(Mapped), this);
-    // After GtkDialog's own handler, which turns the close button into a response: keep
-    // the dialog instead of letting GTK destroy it.
-    g_signal_connect(fDialog, "delete-event", G_CALLBACK(CloseRequested), this);
 
     // The owner's directory counts when it is new; a repeated request opens where the user
     // left the last dialog.
@@ -170,7 +169,7 @@ void FileChooserGtk::Answer(int response)
     // nothing here.
     g_signal_handlers_disconnect_by_data(fDialog, this);
     gtk_widget_hide(fDialog);
-    g_idle_add(DestroyDialog, fDialog);
+    g_idle_add(DestroyDialog, g_object_ref(fDialog));
     fDialog = nullptr;
     fShowing = false;
     fClient.With([&path](OpenPanelClient& client) {
@@ -183,11 +182,6 @@ void FileChooserGtk::Answer(int response)
 void FileChooserGtk::Responded(GtkWidget*, int response, void* self)
 {
     static_cast<FileChooserGtk*>(self)->Answer(response);
-}
-
-int FileChooserGtk::CloseRequested(GtkWidget*, GdkEvent*, void*)
-{
-    return TRUE;
 }
 
 }   // namespace pellorin::host

@@ -12,7 +12,6 @@
 #include "Host.h"
 
 typedef struct _GtkWidget GtkWidget;
-typedef union _GdkEvent GdkEvent;
 
 namespace pellorin::host {
 
@@ -39,7 +38,6 @@ private:
     void Remember();
     static void Mapped(GtkWidget* dialog, void* self);
     static void Responded(GtkWidget* dialog, int response, void* self);
-    static int CloseRequested(GtkWidget* dialog, GdkEvent* event, void* self);
 
     ClientLinkGtk<OpenPanelClient> fClient;
     GtkWidget* fDialog = nullptr;   // on screen, or null
