@@ -97,9 +97,9 @@ pel_start_viewer() {
 pel_await_viewer() {
     PEL_VIEWER=$1
     pel_track "$PEL_VIEWER"
-    # Screenshots come and go in a folder of their own: the hidden chooser keeps watching
-    # the folders it listed (the show's and its parent), and GTK 3's file list leaks the
-    # name of every entry that vanishes from a folder it watches.
+    # Screenshots come and go in a folder of their own, away from the folders a test shows
+    # in the chooser: while the chooser is open, GTK 3's file list leaks the name of every
+    # entry that vanishes from a folder it lists.
     mkdir -p "$PEL_TMP/shots"
     PEL_SHOT="$PEL_TMP/shots/screen.png"
     PEL_WINDOW=$(pel_wait_window Pellorin 20)
