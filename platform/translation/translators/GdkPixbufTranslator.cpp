@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "DeclaredSize.h"
+#include "GifBlocks.h"
 #include "LittleEndian.h"
 #include "Orientation.h"
 #include "PixelRows.h"
 #include "translation/BitmapWriter.h"
+#include "translation/DecodeBudget.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
@@ -112,6 +114,10 @@ std::vector<const PixbufFormat*> Candidates(std::span<const uint8> head)
     g_free(type);
     return found;
 }
+
+// Loaders are given small writes: some (GIF's) move their buffer's rest to its front for
+// each byte or block they take, which costs the square of the write's size.
+constexpr size_t kWriteBytes = 4096;
 
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -252,12 +258,27 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
     if (loader.Get() == nullptr)
         return Loaded::Unavailable;
     g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizePrepared), &refused);
-    // Fed no more than the stream holds (the reader is bounded), so no loader waits forever.
+    // Fed no more than the stream holds (the reader is bounded), so no loader waits forever;
+    // a GIF only as far as its blocks go.
+    DecodeBudget budget;
+    const bool gif = strcmp(formatName, "gif") == 0;
+    GifBlocks gifBlocks;
+    std::vector<uint8> kept;
     bool written = true;
-    for (std::span<const uint8> bytes = source.Next(); written && !refused && !bytes.empty(); bytes = source.Next())
-        written = loader.Write(bytes);
+    for (std::span<const uint8> bytes = source.Next(); written && !refused && !bytes.empty() && !gifBlocks.Ended();
+         bytes = source.Next()) {
+        if (gif) {
+            kept.clear();
+            gifBlocks.Filter(bytes, kept);
+            bytes = kept;
+        }
+        for (size_t at = 0; written && !refused && at < bytes.size(); at += kWriteBytes) {
+            written = loader.Write(bytes.subspan(at, std::min(kWriteBytes, bytes.size() - at)));
+            refused = refused || budget.Expired();
+        }
+    }
     const bool closed = loader.Close();
-    if (refused || source.Error() != B_OK)
+    if (refused || budget.Expired() || source.Error() != B_OK)
         return Loaded::Refused;
     if (!written || !closed)
         return Loaded::Failed;
