@@ -282,6 +282,74 @@ bool WebpFits(StreamReader& source)
     return true;
 }
 
+// The TIFF and ICNS loaders keep every byte they are given until the stream ends and only
+// then look at the structure: a header followed by hundreds of megabytes of nothing costs
+// that much memory before it is refused. These look at the structure first.
+
+uint32 Big16(const uint8* p)
+{
+    return uint32(p[0]) << 8 | p[1];
+}
+
+uint32 Big32(const uint8* p)
+{
+    return Big16(p) << 16 | Big16(p + 2);
+}
+
+// A classic TIFF's first directory must lie in the file and declare a size within the
+// limits (BigTIFF is left to libtiff).
+bool TiffFits(StreamReader& source)
+{
+    uint8 header[8];
+    if (source.Read(header, sizeof(header)) != sizeof(header))
+        return true;   // libtiff refuses it at once
+    const bool little = header[0] == 'I' && header[1] == 'I';
+    if ((!little && !(header[0] == 'M' && header[1] == 'M')))
+        return true;
+    auto u16 = [little](const uint8* p) { return little ? Little16(p) : Big16(p); };
+    auto u32 = [little](const uint8* p) { return little ? Little32(p) : Big32(p); };
+    if (u16(header + 2) != 42)
+        return true;
+    uint8 count[2];
+    if (!ReadAt(source, u32(header + 4), count, sizeof(count)) || u16(count) == 0)
+        return false;
+    constexpr uint32 kImageWidth = 256, kImageLength = 257, kShort = 3, kLong = 4;
+    uint64 width = 0, height = 0;
+    for (uint32 i = 0; i < u16(count); i++) {
+        uint8 entry[12];
+        if (source.Read(entry, sizeof(entry)) != sizeof(entry))
+            return false;
+        const uint32 tag = u16(entry), type = u16(entry + 2);
+        const uint64 value = type == kShort ? u16(entry + 8) : type == kLong ? u32(entry + 8) : 0;
+        if (tag == kImageWidth)
+            width = value;
+        else if (tag == kImageLength)
+            height = value;
+    }
+    return FitsLimits(width, height);
+}
+
+// An ICNS file is a list of elements, each a type and a length that counts its own header;
+// together they must fill the length the file declares, within the file.
+bool IcnsFits(StreamReader& source)
+{
+    constexpr uint32 kHeader = 8;
+    uint8 header[kHeader];
+    if (source.Read(header, sizeof(header)) != sizeof(header) || memcmp(header, "icns", 4) != 0)
+        return true;   // the loader refuses it at once
+    const uint64 total = Big32(header + 4);
+    for (uint64 at = kHeader; at < total;) {
+        uint8 element[kHeader];
+        if (source.Read(element, sizeof(element)) != sizeof(element))
+            return false;
+        const uint64 length = Big32(element + 4);
+        if (length < kHeader || length > total - at || !source.Skip(length - kHeader))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 }   // namespace
 
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
@@ -297,6 +365,10 @@ bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
         return IcoFits(source);
     if (formatName == "webp")
         return WebpFits(source);
+    if (formatName == "tiff")
+        return TiffFits(source);
+    if (formatName == "icns")
+        return IcnsFits(source);
     return true;
 }
 

@@ -39,11 +39,6 @@ void Append(Bytes& bytes, std::initializer_list<int> values)
         bytes.push_back(uint8(value));
 }
 
-void Append(Bytes& bytes, const std::string& text)
-{
-    bytes.insert(bytes.end(), text.begin(), text.end());
-}
-
 void AppendLittle16(Bytes& bytes, uint32 value)
 {
     Append(bytes, {int(value & 0xff), int(value >> 8 & 0xff)});
@@ -55,26 +50,11 @@ void AppendLittle32(Bytes& bytes, uint32 value)
     AppendLittle16(bytes, value >> 16);
 }
 
-// A GIF whose logical screen is width x height, with one 1 x 1 frame (62 bytes).
-Bytes GifScreen(uint32 width, uint32 height)
-{
-    Bytes gif;
-    Append(gif, "GIF89a");
-    AppendLittle16(gif, width);
-    AppendLittle16(gif, height);
-    Append(gif, {0x80, 0, 0, 0, 0, 0, 255, 255, 255});   // a global table of two colours
-    Append(gif, {',', 0, 0, 0, 0, 1, 0, 1, 0, 0});
-    // LZW with 3-bit codes: clear (4), colour 0, end (5); then the trailer.
-    Append(gif, {2, 2, 0x44, 0x01, 0, ';'});
-    return gif;
-}
-
 // A BMP of width x height, RLE8-compressed, whose data ends the picture at once (1 KB).
 Bytes BmpRle8(uint32 width, uint32 height)
 {
     constexpr uint32 kHeaders = 14 + 40 + 256 * 4;
-    Bytes bmp;
-    Append(bmp, "BM");
+    Bytes bmp{'B', 'M'};
     AppendLittle32(bmp, kHeaders + 2);
     AppendLittle32(bmp, 0);
     AppendLittle32(bmp, kHeaders);
@@ -180,11 +160,6 @@ std::string SvgOf(uint32 width, uint32 height, const std::string& body)
         + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">" + body + "</svg>";
 }
 
-Bytes Text(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
 std::string Base64(const Bytes& bytes)
 {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -204,6 +179,7 @@ struct Case {
     const char* verdict;   // "WIDTHxHEIGHT", or "failed"
     uint32 maxMegabytes;   // peak resident memory of the whole decode
     uint32 maxSeconds;   // processor time of the whole decode
+    off_t sparseBytes = 0;   // the file is extended to this size with a hole
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -225,7 +201,7 @@ const Case kCases[] = {
     {"GifJunkAfterHeader",
         [] {
             Bytes gif = GifScreen(1, 1);
-            gif.resize(13 + 6);
+            gif.resize(13);
             gif.resize(gif.size() + (64 << 20), 0);
             return gif;
         },
@@ -266,6 +242,17 @@ const Case kCases[] = {
             return Text(SvgOf(100, 100, "<image width=\"100\" height=\"100\" xlink:href=\"" + uri + "\"/>"));
         },
         "100x100", 150, 10},
+    // Headers followed by 500 MiB of nothing: the loaders kept it all before they looked.
+    {"TiffWithoutDirectory",
+        [] {
+            return Bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
+        },
+        "failed", 150, 10, off_t(500) << 20},
+    {"IcnsOfEmptyElements",
+        [] {
+            return Bytes{'i', 'c', 'n', 's', 0x1f, 0x40, 0, 0};
+        },
+        "failed", 150, 10, off_t(500) << 20},
 };
 
 struct Outcome {
@@ -320,6 +307,9 @@ TEST_P(BoundedDecodeTest, HasItsVerdictWithinBounds)
     FILE* file = fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    if (c.sparseBytes > 0) {
+        ASSERT_EQ(ftruncate(fileno(file), c.sparseBytes), 0);
+    }
     fclose(file);
 
     const Outcome outcome = RunDecodeTool(path);
