@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HostilePictures.h"
 #include "TranslationSupport.h"
 
 namespace {

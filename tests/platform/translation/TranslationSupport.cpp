@@ -63,12 +63,3 @@ std::vector<uint8> Text(const std::string& text)
 {
     return std::vector<uint8>(text.begin(), text.end());
 }
-
-std::vector<uint8> GifScreen(uint16 width, uint16 height)
-{
-    const auto low = [](uint16 value) { return uint8(value); };
-    const auto high = [](uint16 value) { return uint8(value >> 8); };
-    // A frame with a table of two colours; LZW in 3-bit codes: clear (4), colour 0, end (5).
-    return {'G', 'I', 'F', '8', '9', 'a', low(width), high(width), low(height), high(height), 0x00, 0, 0, 0x2C, 0, 0, 0,
-        0, 1, 0, 1, 0, 0x80, 0, 0, 0, 255, 255, 255, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-}

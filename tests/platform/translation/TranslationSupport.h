@@ -27,5 +27,3 @@ uint32 BitmapWidth(const BBitmap& bitmap);
 uint32 BitmapHeight(const BBitmap& bitmap);
 
 std::vector<uint8> Text(const std::string& text);
-// A GIF whose logical screen is width x height pixels, holding one 1 x 1 frame (35 bytes).
-std::vector<uint8> GifScreen(uint16 width, uint16 height);
