@@ -350,6 +350,25 @@ bool IcnsFits(StreamReader& source)
     return true;
 }
 
+// An uncompressed TGA's pixels are its width times height times their size: a file that
+// cannot hold them is decoded for seconds into a picture of the declared size and then
+// refused as truncated.
+bool TgaFits(StreamReader& source)
+{
+    constexpr size_t kHeader = 18;
+    uint8 header[kHeader];
+    if (source.Read(header, sizeof(header)) != sizeof(header))
+        return true;   // the loader waits for a header that never comes
+    const uint32 type = header[2];
+    if (type != 1 && type != 2 && type != 3)
+        return true;   // run-length encoded (or not a picture): its size tells nothing
+    const uint64 palette = header[1] != 0 ? uint64(Little16(header + 5)) * ((header[7] + 7) / 8) : 0;
+    const uint64 pixels = uint64(Little16(header + 12)) * Little16(header + 14) * ((header[16] + 7) / 8);
+    const uint64 end = kHeader + header[0] + palette + pixels;
+    uint8 last;
+    return pixels == 0 || ReadAt(source, end - 1, &last, 1);
+}
+
 }   // namespace
 
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
@@ -369,6 +388,8 @@ bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
         return TiffFits(source);
     if (formatName == "icns")
         return IcnsFits(source);
+    if (formatName == "tga")
+        return TgaFits(source);
     return true;
 }
 

@@ -13,9 +13,10 @@ namespace pellorin::translation {
 class StreamReader;
 
 // False when the content, read as that format's loader reads it, declares a picture beyond
-// the limits, a header, palette or data offset the loader would allocate for and then
-// fail on, (WebP, ICNS) more data than the file holds, or (TIFF) no first directory. True otherwise, also for other formats and for headers the loader rejects
-// before it allocates. Reads the source from its start and leaves it anywhere.
+// the limits, a header, palette or data offset the loader would allocate for and then fail
+// on, more data than the file holds (WebP, ICNS, uncompressed TGA) or no first directory
+// (TIFF). True otherwise, also for other formats and for headers the loader rejects before
+// it allocates. Reads the source from its start and leaves it anywhere.
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source);
 
 }   // namespace pellorin::translation

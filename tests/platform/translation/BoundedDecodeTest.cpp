@@ -84,6 +84,12 @@ const Case kCases[] = {
             return Bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
         },
         "failed", 150, 10, off_t(500) << 20},
+    // 16384 x 16384 uncompressed needs 1 GiB of pixels: decoded for seconds, then truncated.
+    {"TgaPixelsPastTheEnd",
+        [] {
+            return Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 32, 8};
+        },
+        "failed", 150, 10, off_t(500) << 20},
     {"IcnsOfEmptyElements",
         [] {
             return Bytes{'i', 'c', 'n', 's', 0x1f, 0x40, 0, 0};
