@@ -153,6 +153,27 @@ Bytes ProgressiveJpeg(uint32 side, int scans)
     return jpeg;
 }
 
+Bytes BaselineJpeg(uint32 side)
+{
+    Bytes jpeg;
+    Append(jpeg, {0xff, 0xd8});
+    Bytes table{0};
+    table.resize(65, 1);
+    AppendMarker(jpeg, 0xdb, table);
+    AppendMarker(jpeg, 0xc0, {8, uint8(side >> 8), uint8(side), uint8(side >> 8), uint8(side), 1, 1, 0x11, 0});
+    // One code each, "0": DC difference category 0; AC end of block.
+    for (const uint8 tableClass : {0x00, 0x10}) {
+        Bytes huffman{tableClass, 1};
+        huffman.resize(18, 0);
+        AppendMarker(jpeg, 0xc4, huffman);
+    }
+    AppendMarker(jpeg, 0xda, {1, 1, 0x00, 0, 63, 0});
+    const uint64 blocks = uint64((side + 7) / 8) * ((side + 7) / 8);
+    jpeg.resize(jpeg.size() + size_t((blocks * 2 + 7) / 8), 0);
+    Append(jpeg, {0xff, 0xd9});
+    return jpeg;
+}
+
 Bytes Svg(uint32 width, uint32 height, const std::string& body)
 {
     const std::string text = SvgText(width, height, body);

@@ -16,6 +16,9 @@ std::vector<uint8> BmpRle8(uint32 width, uint32 height);
 // scans scans: one DC scan, then valid AC scans (one coefficient each, by successive
 // approximation), each a few end-of-band runs. About side^2 / 512 bytes.
 std::vector<uint8> ProgressiveJpeg(uint32 side, int scans);
+// A baseline greyscale JPEG of side x side pixels, all of one grey (2 bits a block): the
+// ordinary picture the hostile ones are compared with.
+std::vector<uint8> BaselineJpeg(uint32 side);
 // An SVG document of width x height holding body.
 std::vector<uint8> Svg(uint32 width, uint32 height, const std::string& body);
 // A turbulence filter of octaves over the whole of a side x side canvas.
