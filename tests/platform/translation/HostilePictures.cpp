@@ -80,6 +80,26 @@ std::string Base64(const Bytes& bytes)
     return text;
 }
 
+// The start of a greyscale JPEG of side x side pixels, frame marker sof, up to its scans:
+// one quantisation table and two Huffman tables of one code each, "0", which stands for a
+// DC difference of category 0 and for the AC symbol acSymbol.
+Bytes JpegHeader(int sof, uint32 side, uint8 acSymbol)
+{
+    Bytes jpeg;
+    Append(jpeg, {0xff, 0xd8});
+    Bytes table{0};
+    table.resize(65, 1);
+    AppendMarker(jpeg, 0xdb, table);
+    AppendMarker(jpeg, sof, {8, uint8(side >> 8), uint8(side), uint8(side >> 8), uint8(side), 1, 1, 0x11, 0});
+    for (const uint8 tableClass : {0x00, 0x10}) {
+        Bytes huffman{tableClass, 1};
+        huffman.resize(17, 0);
+        huffman.push_back(tableClass == 0 ? 0 : acSymbol);
+        AppendMarker(jpeg, 0xc4, huffman);
+    }
+    return jpeg;
+}
+
 }   // namespace
 
 Bytes GifScreen(uint16 width, uint16 height)
@@ -115,21 +135,8 @@ Bytes BmpRle8(uint32 width, uint32 height)
 
 Bytes ProgressiveJpeg(uint32 side, int scans)
 {
-    Bytes jpeg;
-    Append(jpeg, {0xff, 0xd8});
-    Bytes table{0};
-    table.resize(65, 1);
-    AppendMarker(jpeg, 0xdb, table);
-    AppendMarker(jpeg, 0xc2, {8, uint8(side >> 8), uint8(side), uint8(side >> 8), uint8(side), 1, 1, 0x11, 0});
-    // One code each, "0": DC difference category 0; AC end-of-band run of 2^14 + 14 bits.
-    Bytes dc{0x00, 1};
-    dc.resize(17, 0);
-    dc.push_back(0);
-    AppendMarker(jpeg, 0xc4, dc);
-    Bytes ac{0x10, 1};
-    ac.resize(17, 0);
-    ac.push_back(0xe0);
-    AppendMarker(jpeg, 0xc4, ac);
+    // The AC code stands for an end-of-band run of 2^14 + 14 bits.
+    Bytes jpeg = JpegHeader(0xc2, side, 0xe0);
     const uint64 blocks = uint64((side + 7) / 8) * ((side + 7) / 8);
     AppendMarker(jpeg, 0xda, {1, 1, 0x00, 0, 0, 0});
     EntropyBits dcBits;
@@ -155,18 +162,7 @@ Bytes ProgressiveJpeg(uint32 side, int scans)
 
 Bytes BaselineJpeg(uint32 side)
 {
-    Bytes jpeg;
-    Append(jpeg, {0xff, 0xd8});
-    Bytes table{0};
-    table.resize(65, 1);
-    AppendMarker(jpeg, 0xdb, table);
-    AppendMarker(jpeg, 0xc0, {8, uint8(side >> 8), uint8(side), uint8(side >> 8), uint8(side), 1, 1, 0x11, 0});
-    // One code each, "0": DC difference category 0; AC end of block.
-    for (const uint8 tableClass : {0x00, 0x10}) {
-        Bytes huffman{tableClass, 1};
-        huffman.resize(18, 0);
-        AppendMarker(jpeg, 0xc4, huffman);
-    }
+    Bytes jpeg = JpegHeader(0xc0, side, 0x00);   // the AC code is the end of a block
     AppendMarker(jpeg, 0xda, {1, 1, 0x00, 0, 63, 0});
     const uint64 blocks = uint64((side + 7) / 8) * ((side + 7) / 8);
     jpeg.resize(jpeg.size() + size_t((blocks * 2 + 7) / 8), 0);
