@@ -76,6 +76,10 @@ const Case kCases[] = {
     {"SvgBlurWithinBudget", [] { return SvgBlur(4000); }, "4000x4000", 900, 30},
     // 100 x 100, embedding three pictures of 8192 x 8192 (256 MiB each when decoded).
     {"SvgEmbeddingHugePictures", [] { return SvgEmbedding(GifScreen(8192, 8192), "image/gif", 3); }, "failed", 150, 10},
+    // An SVG document embedding one that embeds such a picture.
+    {"SvgEmbeddingAnSvgThatEmbedsAHugePicture",
+        [] { return SvgEmbedding(SvgEmbedding(GifScreen(8192, 8192), "image/gif", 1), "image/svg+xml", 1); }, "failed",
+        150, 10},
     // The same with a small picture: decoded.
     {"SvgEmbeddingASmallPicture", [] { return SvgEmbedding(GifScreen(64, 64), "image/gif", 1); }, "100x100", 150, 10},
     // Headers followed by 500 MiB of nothing: the loaders kept it all before they looked.
