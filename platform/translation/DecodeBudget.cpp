@@ -1,5 +1,6 @@
 #include "DecodeBudget.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,8 +14,15 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 }   // namespace
 
 DecodeBudget::DecodeBudget(std::chrono::steady_clock::duration time, size_t workingBytes)
-    : fDeadline(std::chrono::steady_clock::now() + time), fWorkingBytes(workingBytes)
+    : fStart(std::chrono::steady_clock::now()), fDeadline(fStart + time), fWorkingBytes(workingBytes)
 {
+}
+
+void DecodeBudget::AllowFor(uint64 width, uint64 height)
+{
+    const auto time = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(double(width) * double(height) / double(kMinPixelsPerSecond)));
+    fDeadline = std::max(fDeadline, fStart + time);
 }
 
 bool DecodeBudget::Expired() const

@@ -17,6 +17,9 @@ public:
 
     // True once the deadline has passed.
     bool Expired() const;
+    // Moves the deadline for a picture of width x height pixels, once its size is known: a
+    // large one gets the time it takes at the slowest rate a real decoder has.
+    void AllowFor(uint64 width, uint64 height);
 
     // Memory for a library's own use, counted against the working set: nullptr when the
     // block would take the blocks still held past it (or malloc fails). Release frees a
@@ -26,6 +29,7 @@ public:
     size_t Held() const { return fHeld; }
 
 private:
+    std::chrono::steady_clock::time_point fStart;
     std::chrono::steady_clock::time_point fDeadline;
     size_t fWorkingBytes;
     size_t fHeld = 0;

@@ -117,9 +117,9 @@ std::vector<const PixbufFormat*> Candidates(std::span<const uint8> head)
     return found;
 }
 
-// Loaders are given small writes: some (GIF's) move their buffer's rest to its front for
-// each byte or block they take, which costs the square of the write's size.
-constexpr size_t kWriteBytes = 4096;
+// A loader asked only for its size is given this much at a time, and stopped as soon as it
+// tells; an inflated document grows by at least this much at a time.
+constexpr size_t kStepBytes = 4096;
 
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -178,6 +178,7 @@ constexpr int kMaxEmbeddingDepth = 3;
 // What a loader's size must fit, and what it turned out to be.
 struct SizeCheck {
     uint64 filterPasses = 0;   // per pixel, for an SVG
+    DecodeBudget* budget = nullptr;   // given the time for the size, when there is one
     bool refused = false;
     uint64 width = 0;
     uint64 height = 0;
@@ -191,8 +192,11 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     check->width = uint64(std::max(width, 0));
     check->height = uint64(std::max(height, 0));
     if (width > 0 && height > 0 && FitsLimits(uint64(width), uint64(height))
-        && check->width * check->height * check->filterPasses <= kMaxFilterWork)
+        && check->width * check->height * check->filterPasses <= kMaxFilterWork) {
+        if (check->budget != nullptr)
+            check->budget->AllowFor(check->width, check->height);
         return;
+    }
     check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
@@ -286,14 +290,14 @@ std::optional<std::vector<uint8>> ReadDocument(StreamReader& source)
         return std::nullopt;
     if (!StartsWith(bytes, "\x1f\x8b"))
         return bytes;
-    std::vector<uint8> text(kWriteBytes);
+    std::vector<uint8> text(kStepBytes);
     GZlibDecompressor* inflater = g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP);
     size_t read = 0;
     size_t written = 0;
     GConverterResult result = G_CONVERTER_CONVERTED;
     while (result == G_CONVERTER_CONVERTED && written < kWorkingBytes) {
-        if (text.size() - written < kWriteBytes)
-            text.resize(std::min(text.size() * 2, kWorkingBytes + kWriteBytes));
+        if (text.size() - written < kStepBytes)
+            text.resize(std::min(text.size() * 2, kWorkingBytes + kStepBytes));
         gsize in = 0;
         gsize outBytes = 0;
         result = g_converter_convert(G_CONVERTER(inflater), bytes.data() + read, bytes.size() - read,
@@ -324,8 +328,8 @@ SizeCheck DeclaredPixbufSize(const char* formatName, std::span<const uint8> byte
     if (loader.Get() == nullptr)
         return check;
     g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizeDeclared), &check);
-    for (size_t at = 0; !check.refused && check.width == 0 && at < bytes.size(); at += kWriteBytes) {
-        if (!loader.Write(bytes.subspan(at, std::min(kWriteBytes, bytes.size() - at))))
+    for (size_t at = 0; !check.refused && check.width == 0 && at < bytes.size(); at += kStepBytes) {
+        if (!loader.Write(bytes.subspan(at, std::min(kStepBytes, bytes.size() - at))))
             break;
     }
     loader.Close();
@@ -368,7 +372,9 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
 {
     if (!DeclaredSizeFits(formatName, source))
         return Loaded::Refused;
+    DecodeBudget budget;
     SizeCheck check;   // outlives the loader that reports to it
+    check.budget = &budget;
     if (strcmp(formatName, "svg") == 0) {
         source.Rewind();
         const std::optional<std::vector<uint8>> text = ReadDocument(source);
@@ -385,7 +391,6 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
     g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizePrepared), &check);
     // Fed no more than the stream holds (the reader is bounded), so no loader waits forever;
     // a GIF only as far as its blocks go.
-    DecodeBudget budget;
     const bool gif = strcmp(formatName, "gif") == 0;
     GifBlocks gifBlocks;
     std::vector<uint8> kept;
@@ -397,10 +402,9 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
             gifBlocks.Filter(bytes, kept);
             bytes = kept;
         }
-        for (size_t at = 0; written && !refused && at < bytes.size(); at += kWriteBytes) {
-            written = loader.Write(bytes.subspan(at, std::min(kWriteBytes, bytes.size() - at)));
-            refused = refused || budget.Expired();
-        }
+        if (!bytes.empty())
+            written = loader.Write(bytes);
+        refused = refused || budget.Expired();
     }
     const bool closed = loader.Close();
     if (refused || budget.Expired() || source.Error() != B_OK)

@@ -259,6 +259,7 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
         return Decoded::Broken;
     const uint64 pixels = uint64(info.image_width) * info.image_height;
     session.errors.maxScans = int(std::min<uint64>(kMaxScans, kMaxScanPixels / pixels));
+    session.budget.AllowFor(info.image_width, info.image_height);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     if (!StartDecompress(session) || info.output_components != 4)

@@ -119,6 +119,7 @@ bool DecodeUnderJump(PngSession& session)
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    session.budget.AllowFor(width, height);
     const bool alpha = RequestBgra(png, info);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
