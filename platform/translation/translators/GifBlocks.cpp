@@ -53,19 +53,18 @@ void GifBlocks::Filter(std::span<const uint8> input, std::vector<uint8>& kept)
             continue;
         }
         case State::Introducer:
-            at++;
-            if (byte == ';') {
-                kept.push_back(byte);
-                fState = State::Ended;
-            } else if (byte == '!') {
-                kept.push_back(byte);
-                fState = State::Label;
-            } else if (byte == ',') {
-                kept.push_back(byte);
-                fState = State::FrameHeader;
-                fLeft = kFrameHeader;
+            if (byte != ';' && byte != '!' && byte != ',') {
+                // Dropped, as the loader skips it, with every other byte that starts no block.
+                at = size_t(std::find_if(input.begin() + at, input.end(), [](uint8 next) {
+                    return next == ';' || next == '!' || next == ',';
+                }) - input.begin());
+                continue;
             }
-            continue;   // any other byte is dropped, as the loader skips it
+            kept.push_back(byte);
+            at++;
+            fState = byte == ';' ? State::Ended : byte == '!' ? State::Label : State::FrameHeader;
+            fLeft = kFrameHeader;
+            continue;
         case State::Label:
         case State::CodeSize:
             kept.push_back(byte);
