@@ -282,6 +282,93 @@ bool WebpFits(StreamReader& source)
     return true;
 }
 
+// The TIFF and ICNS loaders keep every byte they are given until the stream ends and only
+// then look at the structure: a header followed by hundreds of megabytes of nothing costs
+// that much memory before it is refused. These look at the structure first.
+
+uint32 Big16(const uint8* p)
+{
+    return uint32(p[0]) << 8 | p[1];
+}
+
+uint32 Big32(const uint8* p)
+{
+    return Big16(p) << 16 | Big16(p + 2);
+}
+
+// A classic TIFF's first directory must lie in the file and declare a size within the
+// limits (BigTIFF is left to libtiff).
+bool TiffFits(StreamReader& source)
+{
+    uint8 header[8];
+    if (source.Read(header, sizeof(header)) != sizeof(header))
+        return true;   // libtiff refuses it at once
+    const bool little = header[0] == 'I' && header[1] == 'I';
+    if ((!little && !(header[0] == 'M' && header[1] == 'M')))
+        return true;
+    auto u16 = [little](const uint8* p) { return little ? Little16(p) : Big16(p); };
+    auto u32 = [little](const uint8* p) { return little ? Little32(p) : Big32(p); };
+    if (u16(header + 2) != 42)
+        return true;
+    uint8 count[2];
+    if (!ReadAt(source, u32(header + 4), count, sizeof(count)) || u16(count) == 0)
+        return false;
+    constexpr uint32 kImageWidth = 256, kImageLength = 257, kShort = 3, kLong = 4;
+    uint64 width = 0, height = 0;
+    for (uint32 i = 0; i < u16(count); i++) {
+        uint8 entry[12];
+        if (source.Read(entry, sizeof(entry)) != sizeof(entry))
+            return false;
+        const uint32 tag = u16(entry), type = u16(entry + 2);
+        const uint64 value = type == kShort ? u16(entry + 8) : type == kLong ? u32(entry + 8) : 0;
+        if (tag == kImageWidth)
+            width = value;
+        else if (tag == kImageLength)
+            height = value;
+    }
+    return FitsLimits(width, height);
+}
+
+// An ICNS file is a list of elements, each a type and a length that counts its own header;
+// together they must fill the length the file declares, within the file.
+bool IcnsFits(StreamReader& source)
+{
+    constexpr uint32 kHeader = 8;
+    uint8 header[kHeader];
+    if (source.Read(header, sizeof(header)) != sizeof(header) || memcmp(header, "icns", 4) != 0)
+        return true;   // the loader refuses it at once
+    const uint64 total = Big32(header + 4);
+    for (uint64 at = kHeader; at < total;) {
+        uint8 element[kHeader];
+        if (source.Read(element, sizeof(element)) != sizeof(element))
+            return false;
+        const uint64 length = Big32(element + 4);
+        if (length < kHeader || length > total - at || !source.Skip(length - kHeader))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// An uncompressed TGA's pixels are its width times height times their size: a file that
+// cannot hold them is decoded for seconds into a picture of the declared size and then
+// refused as truncated.
+bool TgaFits(StreamReader& source)
+{
+    constexpr size_t kHeader = 18;
+    uint8 header[kHeader];
+    if (source.Read(header, sizeof(header)) != sizeof(header))
+        return true;   // the loader waits for a header that never comes
+    const uint32 type = header[2];
+    if (type != 1 && type != 2 && type != 3)
+        return true;   // run-length encoded (or not a picture): its size tells nothing
+    const uint64 palette = header[1] != 0 ? uint64(Little16(header + 5)) * ((header[7] + 7) / 8) : 0;
+    const uint64 pixels = uint64(Little16(header + 12)) * Little16(header + 14) * ((header[16] + 7) / 8);
+    const uint64 end = kHeader + header[0] + palette + pixels;
+    uint8 last;
+    return pixels == 0 || ReadAt(source, end - 1, &last, 1);
+}
+
 }   // namespace
 
 bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
@@ -297,6 +384,12 @@ bool DeclaredSizeFits(std::string_view formatName, StreamReader& source)
         return IcoFits(source);
     if (formatName == "webp")
         return WebpFits(source);
+    if (formatName == "tiff")
+        return TiffFits(source);
+    if (formatName == "icns")
+        return IcnsFits(source);
+    if (formatName == "tga")
+        return TgaFits(source);
     return true;
 }
 

@@ -6,15 +6,19 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "DeclaredSize.h"
+#include "GifBlocks.h"
 #include "LittleEndian.h"
 #include "Orientation.h"
 #include "PixelRows.h"
+#include "SvgDemand.h"
 #include "translation/BitmapWriter.h"
+#include "translation/DecodeBudget.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
@@ -113,6 +117,10 @@ std::vector<const PixbufFormat*> Candidates(std::span<const uint8> head)
     return found;
 }
 
+// A loader asked only for its size is given this much at a time, and stopped as soon as it
+// tells; an inflated document grows by at least this much at a time.
+constexpr size_t kStepBytes = 4096;
+
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -157,13 +165,39 @@ private:
     bool fClosedCleanly = false;
 };
 
+// An SVG drawing's filters may make this many passes over canvas pixels: a 4-megapixel
+// drawing with four primitives, or a 4000 x 4000 one with one blur (about 4 s and 450 MB in
+// librsvg, the most a drawing gets). Real drawings filter small regions, which this counts
+// as the whole canvas.
+constexpr uint64 kMaxFilterWork = uint64(1) << 24;
+// The pictures an SVG document embeds are decoded whole; together they get the working set.
+constexpr uint64 kMaxEmbeddedPixels = kWorkingBytes / 4;
+// How deep an SVG embedded in an SVG may go.
+constexpr int kMaxEmbeddingDepth = 3;
+
+// What a loader's size must fit, and what it turned out to be.
+struct SizeCheck {
+    uint64 filterPasses = 0;   // per pixel, for an SVG
+    DecodeBudget* budget = nullptr;   // given the time for the size, when there is one
+    bool refused = false;
+    uint64 width = 0;
+    uint64 height = 0;
+};
+
 // Called before a loader allocates the picture. Setting the size to 0 x 0 is gdk-pixbuf's
 // convention for "stop": the loader then allocates nothing and fails.
-void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer refused)
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data)
 {
-    if (width > 0 && height > 0 && FitsLimits(uint64(width), uint64(height)))
+    auto* check = static_cast<SizeCheck*>(data);
+    check->width = uint64(std::max(width, 0));
+    check->height = uint64(std::max(height, 0));
+    if (width > 0 && height > 0 && FitsLimits(uint64(width), uint64(height))
+        && check->width * check->height * check->filterPasses <= kMaxFilterWork) {
+        if (check->budget != nullptr)
+            check->budget->AllowFor(check->width, check->height);
         return;
-    *static_cast<bool*>(refused) = true;
+    }
+    check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
@@ -242,22 +276,138 @@ Decoded Outcome(Loaded loaded)
     return Decoded::Broken;
 }
 
+// The whole content of source, inflated when it is gzipped, up to the working set; nothing
+// when it is larger or cannot be read.
+std::optional<std::vector<uint8>> ReadDocument(StreamReader& source)
+{
+    std::vector<uint8> bytes;
+    for (std::span<const uint8> chunk = source.Next(); !chunk.empty(); chunk = source.Next()) {
+        if (bytes.size() + chunk.size() > kWorkingBytes)
+            return std::nullopt;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    }
+    if (source.Error() != B_OK)
+        return std::nullopt;
+    if (!StartsWith(bytes, "\x1f\x8b"))
+        return bytes;
+    std::vector<uint8> text(kStepBytes);
+    GZlibDecompressor* inflater = g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP);
+    size_t read = 0;
+    size_t written = 0;
+    GConverterResult result = G_CONVERTER_CONVERTED;
+    while (result == G_CONVERTER_CONVERTED && written < kWorkingBytes) {
+        if (text.size() - written < kStepBytes)
+            text.resize(std::min(text.size() * 2, kWorkingBytes + kStepBytes));
+        gsize in = 0;
+        gsize outBytes = 0;
+        result = g_converter_convert(G_CONVERTER(inflater), bytes.data() + read, bytes.size() - read,
+            text.data() + written, text.size() - written, G_CONVERTER_INPUT_AT_END, &in, &outBytes, nullptr);
+        read += in;
+        written += outBytes;
+    }
+    g_object_unref(inflater);
+    if (result != G_CONVERTER_FINISHED || written > kWorkingBytes)
+        return std::nullopt;
+    text.resize(written);
+    return text;
+}
+
+// Notes the size and stops the loader before it allocates the picture.
+void OnSizeDeclared(GdkPixbufLoader* loader, gint width, gint height, gpointer data)
+{
+    OnSizePrepared(loader, width, height, data);
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+// The size a loader declares for the bytes, which it is given until it does (and stops
+// there, before it decodes); 0 x 0 when it declares none.
+SizeCheck DeclaredPixbufSize(const char* formatName, std::span<const uint8> bytes)
+{
+    SizeCheck check;
+    Loader loader(formatName);
+    if (loader.Get() == nullptr)
+        return check;
+    g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizeDeclared), &check);
+    for (size_t at = 0; !check.refused && check.width == 0 && at < bytes.size(); at += kStepBytes) {
+        if (!loader.Write(bytes.subspan(at, std::min(kStepBytes, bytes.size() - at))))
+            break;
+    }
+    loader.Close();
+    return check;
+}
+
+std::optional<SvgDemand> MeasureDocument(std::span<const uint8> text, int depth);
+
+// The pixels librsvg decodes for a picture embedded in an SVG document, or nothing when
+// that picture would be refused on its own.
+std::optional<uint64> EmbeddedPicturePixels(std::span<const uint8> picture, int depth)
+{
+    const std::vector<const PixbufFormat*> formats = Candidates(picture.first(std::min(picture.size(), kSniffBytes)));
+    if (formats.empty())
+        return 0;   // not a picture: librsvg leaves it out
+    const char* formatName = formats.front()->name.c_str();
+    BMemoryIO memory(picture.data(), picture.size());
+    StreamReader reader(memory);
+    if (!DeclaredSizeFits(formatName, reader))
+        return std::nullopt;
+    const SizeCheck size = DeclaredPixbufSize(formatName, picture);
+    if (size.refused)
+        return std::nullopt;
+    const uint64 pixels = size.width * size.height;
+    if (strcmp(formatName, "svg") != 0)
+        return pixels;
+    const std::optional<SvgDemand> demand =
+        depth <= kMaxEmbeddingDepth ? MeasureDocument(picture, depth) : std::nullopt;
+    if (!demand || pixels * demand->filterPasses > kMaxFilterWork)
+        return std::nullopt;
+    return pixels + demand->embeddedPixels;
+}
+
+std::optional<SvgDemand> MeasureDocument(std::span<const uint8> text, int depth)
+{
+    return MeasureSvg(text, depth, EmbeddedPicturePixels);
+}
+
 Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
 {
     if (!DeclaredSizeFits(formatName, source))
         return Loaded::Refused;
+    DecodeBudget budget;
+    SizeCheck check;   // outlives the loader that reports to it
+    check.budget = &budget;
+    if (strcmp(formatName, "svg") == 0) {
+        source.Rewind();
+        const std::optional<std::vector<uint8>> text = ReadDocument(source);
+        const std::optional<SvgDemand> demand = text ? MeasureDocument(*text, 0) : std::nullopt;
+        if (!demand || demand->embeddedPixels > kMaxEmbeddedPixels)
+            return Loaded::Refused;
+        check.filterPasses = demand->filterPasses;
+    }
     source.Rewind();
-    bool refused = false;   // outlives the loader that reports to it
+    bool& refused = check.refused;
     Loader loader(formatName);
     if (loader.Get() == nullptr)
         return Loaded::Unavailable;
-    g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizePrepared), &refused);
-    // Fed no more than the stream holds (the reader is bounded), so no loader waits forever.
+    g_signal_connect(loader.Get(), "size-prepared", G_CALLBACK(OnSizePrepared), &check);
+    // Fed no more than the stream holds (the reader is bounded), so no loader waits forever;
+    // a GIF only as far as its blocks go.
+    const bool gif = strcmp(formatName, "gif") == 0;
+    GifBlocks gifBlocks;
+    std::vector<uint8> kept;
     bool written = true;
-    for (std::span<const uint8> bytes = source.Next(); written && !refused && !bytes.empty(); bytes = source.Next())
-        written = loader.Write(bytes);
+    for (std::span<const uint8> bytes = source.Next(); written && !refused && !bytes.empty() && !gifBlocks.Ended();
+         bytes = source.Next()) {
+        if (gif) {
+            kept.clear();
+            gifBlocks.Filter(bytes, kept);
+            bytes = kept;
+        }
+        if (!bytes.empty())
+            written = loader.Write(bytes);
+        refused = refused || budget.Expired();
+    }
     const bool closed = loader.Close();
-    if (refused || source.Error() != B_OK)
+    if (refused || budget.Expired() || source.Error() != B_OK)
         return Loaded::Refused;
     if (!written || !closed)
         return Loaded::Failed;

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include "Orientation.h"
 #include "translation/BitmapWriter.h"
+#include "translation/DecodeBudget.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
@@ -19,8 +21,11 @@ namespace pellorin::translation {
 
 namespace {
 
-// A hostile progressive file can hold thousands of tiny scans that take minutes to decode;
-// real encoders write a dozen or so.
+// Each scan of a progressive file costs a pass over all of its pixels, so a hostile file's
+// hundreds of scans take minutes. Scans times pixels is bounded: 2^32 lets a picture at the
+// limits (2^28 pixels) have 16 scans and a 12-megapixel one 341; real encoders write 10 or
+// so (libjpeg's and mozjpeg's scripts), however large the picture.
+constexpr uint64 kMaxScanPixels = uint64(1) << 32;
 constexpr int kMaxScans = 500;
 // Corrupt-data warnings beyond this mean the picture is noise, and each costs time.
 constexpr int kMaxWarnings = 1000;
@@ -35,12 +40,15 @@ struct JpegErrors {
     jmp_buf jump;
     bool sourceEnded;
     int warnings;
+    int maxScans;   // set once the size is known
+    const DecodeBudget* budget;
 };
 
 struct JpegSource {
     jpeg_source_mgr manager;   // first: libjpeg hands it back as cinfo->src
     StreamReader* reader;
     JpegErrors* errors;
+    std::vector<uint8>* exif;   // the first EXIF segment, without its "Exif\0\0" prefix
 };
 
 // The decompressor and its managers. It lives in the caller of the functions that set the
@@ -50,6 +58,8 @@ struct JpegSession {
     JpegErrors errors{};
     JpegSource source{};
     jpeg_progress_mgr progress{};
+    DecodeBudget budget;
+    std::vector<uint8> exif;
 
     ~JpegSession() { jpeg_destroy_decompress(&info); }
 };
@@ -75,10 +85,12 @@ void OnOutput(j_common_ptr)
 {
 }
 
+// Called every few rows of work, in each scan and in the output pass.
 void OnProgress(j_common_ptr cinfo)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-        longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > errors->maxScans || errors->budget->Expired())
+        longjmp(errors->jump, 1);
 }
 
 void InitSource(j_decompress_ptr)
@@ -92,6 +104,8 @@ void TermSource(j_decompress_ptr)
 boolean FillInput(j_decompress_ptr cinfo)
 {
     auto* source = reinterpret_cast<JpegSource*>(cinfo->src);
+    if (source->errors->budget->Expired())
+        longjmp(source->errors->jump, 1);
     const std::span<const uint8> bytes = source->reader->Next();
     if (bytes.empty()) {
         // A fake end marker lets libjpeg wind down; OnMessage judges what was missing.
@@ -121,14 +135,50 @@ void SkipInput(j_decompress_ptr cinfo, long count)
     source->reader->Skip(rest);
 }
 
+// The source never suspends: at its end it hands out an end marker, again and again.
+uint32 NextByte(j_decompress_ptr cinfo)
+{
+    jpeg_source_mgr* source = cinfo->src;
+    if (source->bytes_in_buffer == 0)
+        source->fill_input_buffer(cinfo);
+    source->bytes_in_buffer--;
+    return *source->next_input_byte++;
+}
+
+// Keeps the first EXIF segment and skips every other APP1 (XMP and the like), so a file of
+// many segments costs no memory for them.
+boolean ReadApp1(j_decompress_ptr cinfo)
+{
+    auto* source = reinterpret_cast<JpegSource*>(cinfo->src);
+    const uint32 high = NextByte(cinfo);
+    uint32 length = high << 8 | NextByte(cinfo);
+    length = length < 2 ? 0 : length - 2;
+    constexpr uint8 kPrefix[6] = {'E', 'x', 'i', 'f', 0, 0};
+    uint32 matched = 0;
+    while (matched < length && matched < sizeof(kPrefix) && NextByte(cinfo) == kPrefix[matched])
+        matched++;
+    const uint32 consumed = std::min<uint32>(length, matched + (matched < sizeof(kPrefix) ? 1 : 0));
+    if (matched == sizeof(kPrefix) && source->exif->empty()) {
+        source->exif->resize(length - consumed);
+        for (uint8& byte : *source->exif)
+            byte = uint8(NextByte(cinfo));
+    } else if (length > consumed) {
+        source->manager.skip_input_data(cinfo, long(length - consumed));
+    }
+    return TRUE;
+}
+
 void Prepare(JpegSession& session, StreamReader& reader)
 {
     session.info.err = jpeg_std_error(&session.errors.manager);
     session.errors.manager.error_exit = OnError;
     session.errors.manager.emit_message = OnMessage;
     session.errors.manager.output_message = OnOutput;
+    session.errors.maxScans = kMaxScans;
+    session.errors.budget = &session.budget;
     session.source.reader = &reader;
     session.source.errors = &session.errors;
+    session.source.exif = &session.exif;
     session.source.manager.init_source = InitSource;
     session.source.manager.fill_input_buffer = FillInput;
     session.source.manager.skip_input_data = SkipInput;
@@ -146,7 +196,7 @@ bool ReadHeader(JpegSession& session)
     jpeg_create_decompress(&session.info);
     session.info.src = &session.source.manager;
     session.info.progress = &session.progress;
-    jpeg_save_markers(&session.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_set_marker_processor(&session.info, JPEG_APP0 + 1, ReadApp1);
     return jpeg_read_header(&session.info, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -197,15 +247,6 @@ bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk, JDIME
     return true;
 }
 
-int OrientationOf(const jpeg_decompress_struct& info)
-{
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 && memcmp(marker->data, "Exif\0\0", 6) == 0)
-            return ExifOrientation({marker->data + 6, marker->data_length - 6});
-    }
-    return 1;
-}
-
 Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
 {
     JpegSession session;
@@ -216,6 +257,9 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     // Refuse a picture too large before libjpeg allocates its buffers for it.
     if (!FitsLimits(info.image_width, info.image_height))
         return Decoded::Broken;
+    const uint64 pixels = uint64(info.image_width) * info.image_height;
+    session.errors.maxScans = int(std::min<uint64>(kMaxScans, kMaxScanPixels / pixels));
+    session.budget.AllowFor(info.image_width, info.image_height);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     if (!StartDecompress(session) || info.output_components != 4)
@@ -223,7 +267,7 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
 
     const uint32 width = info.output_width;
     const uint32 height = info.output_height;
-    const int orientation = OrientationOf(info);
+    const int orientation = ExifOrientation(session.exif);
     const bool swaps = SwapsAxes(orientation);
     uint8* bits = out.Begin(swaps ? height : width, swaps ? width : height, B_RGB32);
     if (bits == nullptr)

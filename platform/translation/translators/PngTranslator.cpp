@@ -10,6 +10,7 @@
 
 #include "PixelRows.h"
 #include "translation/BitmapWriter.h"
+#include "translation/DecodeBudget.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
@@ -21,15 +22,22 @@ constexpr uint8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // Chunks a viewer has no use for: skipping them spares inflating text and profiles.
 constexpr png_byte kIgnoredChunks[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0eXIf";
+// No chunk a viewer reads comes near these; libpng refuses a longer chunk before it
+// allocates for it, and stores no more than this many text, palette and unknown chunks.
+constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
+constexpr png_uint_32 kMaxStoredChunks = 256;
 
 // libpng's state and everything a decode allocates. It lives in the caller of the function
 // that sets libpng's error jump, so a jump skips no destructor and this frees it all.
+// libpng allocates from the budget's working set, so that no length or count a chunk
+// declares can make it allocate more.
 struct PngSession {
     PngSession(StreamReader& source, BitmapWriter& target) : reader(source), out(target) {}
     ~PngSession() { png_destroy_read_struct(&png, &info, nullptr); }
 
     StreamReader& reader;
     BitmapWriter& out;
+    DecodeBudget budget;
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::unique_ptr<png_bytep[]> rows;   // interlaced pictures only
@@ -47,8 +55,27 @@ void OnWarning(png_structp, png_const_charp)
 void OnRead(png_structp png, png_bytep data, size_t length)
 {
     auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
+    if (session->budget.Expired())
+        png_error(png, "out of time");
     if (session->reader.Read(data, length) != length)
         png_error(png, "truncated");
+}
+
+// After each row of each pass: a picture whose rows take too long is abandoned.
+void OnRow(png_structp png, png_uint_32, int)
+{
+    if (static_cast<DecodeBudget*>(png_get_mem_ptr(png))->Expired())
+        png_error(png, "out of time");
+}
+
+png_voidp OnAllocate(png_structp png, png_alloc_size_t size)
+{
+    return static_cast<DecodeBudget*>(png_get_mem_ptr(png))->Allocate(size);
+}
+
+void OnFree(png_structp png, png_voidp block)
+{
+    static_cast<DecodeBudget*>(png_get_mem_ptr(png))->Release(block);
 }
 
 // Asks libpng for R, G, B, A bytes (turned into premultiplied B, G, R, A row by row) or
@@ -85,10 +112,14 @@ bool DecodeUnderJump(PngSession& session)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxStoredChunks);
+    png_set_read_status_fn(png, OnRow);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 6);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    session.budget.AllowFor(width, height);
     const bool alpha = RequestBgra(png, info);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -134,7 +165,8 @@ bool IdentifyPng(std::span<const uint8> head, translator_info& info)
 Decoded DecodePng(StreamReader& source, BitmapWriter& out)
 {
     PngSession session(source, out);
-    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    session.png = png_create_read_struct_2(
+        PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, &session.budget, OnAllocate, OnFree);
     if (session.png == nullptr)
         return Decoded::Broken;
     session.info = png_create_info_struct(session.png);

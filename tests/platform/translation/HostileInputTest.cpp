@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HostilePictures.h"
 #include "TranslationSupport.h"
 
 namespace {
@@ -122,19 +123,6 @@ Bytes Prefix(const Bytes& bytes, double fraction)
     return Bytes(bytes.begin(), bytes.begin() + long(double(bytes.size()) * fraction));
 }
 
-Bytes Text(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
-
-// A GIF whose screen is side x side pixels, holding one 1 x 1 frame of a two-colour table.
-Bytes GifScreen(uint16 side)
-{
-    const uint8 low = uint8(side), high = uint8(side >> 8);
-    return Bytes{'G', 'I', 'F', '8', '9', 'a', low, high, low, high, 0x00, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, 0,
-        0, 0, 255, 255, 255, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-}
-
 Bytes Svg(int side)
 {
     return Text("<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(side) + "' height='"
@@ -193,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputTest,
             [] { return EditedPng([](auto& chunks) { ChunkOf(chunks, "gAMA").badCrc = true; }); }, B_OK},
         // The same small pictures pass when their declared size is modest: what fails
         // the large ones is the size alone.
-        HostileCase{"GifDeclaring40000x40000", [] { return GifScreen(40000); }, B_ILLEGAL_DATA},
-        HostileCase{"GifDeclaring400x400", [] { return GifScreen(400); }, B_OK},
+        HostileCase{"GifDeclaring40000x40000", [] { return GifScreen(40000, 40000); }, B_ILLEGAL_DATA},
+        HostileCase{"GifDeclaring400x400", [] { return GifScreen(400, 400); }, B_OK},
         HostileCase{"SvgDeclaring100000x100000", [] { return Svg(100000); }, B_ILLEGAL_DATA},
         HostileCase{"SvgDeclaring100x100", [] { return Svg(100); }, B_OK}),
     [](const testing::TestParamInfo<HostileCase>& param) { return std::string(param.param.name); });
@@ -294,3 +282,20 @@ TEST(HostileStream, NamesAreIgnored)
 }
 
 }   // namespace
+
+// Bytes that start no block are skipped by the GIF loader; they are left out before it sees
+// them, so the picture is the same.
+TEST(HostileStream, GifJunkBetweenBlocksLeavesThePictureAsItIs)
+{
+    const Bytes clean = CorpusBytes(kGif);
+    ASSERT_EQ(clean.back(), ';');
+    Bytes junk = clean;
+    junk.insert(junk.end() - 1, 100000, 0x00);
+    junk.insert(junk.end() - 1, {'x', 'y', 0x3A});
+    const Translation expected = TranslateBytes(clean);
+    const Translation translation = TranslateBytes(junk);
+    ASSERT_EQ(expected.status, B_OK);
+    ASSERT_EQ(translation.status, B_OK);
+    ASSERT_EQ(translation.bitmap->BitsLength(), expected.bitmap->BitsLength());
+    EXPECT_EQ(memcmp(translation.bitmap->Bits(), expected.bitmap->Bits(), size_t(expected.bitmap->BitsLength())), 0);
+}

@@ -63,3 +63,8 @@ uint32 BitmapHeight(const BBitmap& bitmap)
 {
     return uint32(bitmap.Bounds().Height()) + 1;
 }
+
+std::vector<uint8> Text(const std::string& text)
+{
+    return std::vector<uint8>(text.begin(), text.end());
+}

@@ -25,3 +25,5 @@ Translation TranslateBytes(const std::vector<uint8>& bytes);
 
 uint32 BitmapWidth(const BBitmap& bitmap);
 uint32 BitmapHeight(const BBitmap& bitmap);
+
+std::vector<uint8> Text(const std::string& text);

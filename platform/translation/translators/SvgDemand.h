@@ -1,0 +1,28 @@
+// What an SVG document asks of its renderer besides its canvas, read from its text before
+// gdk-pixbuf's SVG loader (librsvg) sees it: that loader can be neither given a budget nor
+// stopped once it renders. Filters cost passes over their region per primitive (a
+// turbulence one per octave, a convolution or morphology one per kernel cell), and every
+// picture embedded as a data: URI is decoded whole at its own size.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "SupportDefs.h"
+
+namespace pellorin::translation {
+
+struct SvgDemand {
+    uint64 filterPasses = 0;   // per canvas pixel, summed over the filter primitives
+    uint64 embeddedPixels = 0;   // of the embedded pictures, theirs included
+};
+
+// The pixels of an embedded picture, given its bytes (and how deep it is embedded), or
+// nothing when it must not be rendered at all.
+using EmbeddedPixels = std::function<std::optional<uint64>(std::span<const uint8> picture, int depth)>;
+
+// The demand of the document text; nothing when an embedded picture was refused.
+std::optional<SvgDemand> MeasureSvg(std::span<const uint8> text, int depth, const EmbeddedPixels& embeddedPixels);
+
+}   // namespace pellorin::translation

@@ -1,0 +1,178 @@
+// Files whose header or metadata asks for far more work or memory than the picture they
+// make: each is decoded by pellorin-decode in a child process, and its verdict, its peak
+// resident memory and its processor time are checked. The bounds are generous (a correct
+// decode stays far below them) and each is one that the unbounded decode passed by far:
+// a few gigabytes, or tens of seconds.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HostilePictures.h"
+#include "TranslationSupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8>;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Case {
+    const char* name;
+    std::function<Bytes()> make;
+    const char* verdict;   // "WIDTHxHEIGHT", or "failed"
+    uint32 maxMegabytes;   // peak resident memory of the whole decode
+    uint32 maxSeconds;   // processor time of the whole decode
+    off_t sparseBytes = 0;   // the file is extended to this size with a hole
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const Case kCases[] = {
+    // 271 bytes whose sCAL chunk declares 1.6 GB: allocated before it was read.
+    {"PngChunkLengthAsksForGigabytes",
+        [] { return ReadBytes(PELLORIN_TEST_DATA "/fuzz-regressions/png-scal-chunk-length-allocates-1600mb.png"); },
+        "failed", 150, 10},
+    // 492 scans over 2^28 pixels: a minute of work, then a 1 GiB bitmap. The coefficients
+    // (512 MiB) are the one plane a progressive decode needs.
+    {"ProgressiveJpegScansTimesPixels", [] { return ProgressiveJpeg(16384, 492); }, "failed", 700, 15},
+    // A real progressive picture, over the budget nowhere.
+    {"ProgressiveJpegOfTenScans", [] { return ProgressiveJpeg(2048, 10); }, "2048x2048", 150, 10},
+    // 64 MB of zeros after a GIF's header: minutes in the loader's byte-by-byte skipping.
+    {"GifJunkAfterHeader",
+        [] {
+            Bytes gif = GifScreen(1, 1);
+            gif.resize(13);
+            gif.resize(gif.size() + (64 << 20), 0);
+            return gif;
+        },
+        "failed", 150, 10},
+    // A picture the size of its screen: the bitmap and the loader's plane, no more.
+    {"GifScreenFarLargerThanItsFrame", [] { return GifScreen(8192, 8192); }, "8192x8192", 700, 15},
+    {"BmpRle8EndingAtOnce", [] { return BmpRle8(8192, 8192); }, "8192x8192", 700, 15},
+    // Turbulence over 2^28 pixels: 4 GB and minutes in librsvg.
+    {"SvgTurbulenceOverAHugeCanvas", [] { return SvgTurbulence(16384, 4); }, "failed", 150, 10},
+    // One blur over 4000 x 4000: within the budget, decoded.
+    {"SvgBlurWithinBudget", [] { return SvgBlur(4000); }, "4000x4000", 900, 30},
+    // 100 x 100, embedding three pictures of 8192 x 8192 (256 MiB each when decoded).
+    {"SvgEmbeddingHugePictures", [] { return SvgEmbedding(GifScreen(8192, 8192), "image/gif", 3); }, "failed", 150, 10},
+    // An SVG document embedding one that embeds such a picture.
+    {"SvgEmbeddingAnSvgThatEmbedsAHugePicture",
+        [] { return SvgEmbedding(SvgEmbedding(GifScreen(8192, 8192), "image/gif", 1), "image/svg+xml", 1); }, "failed",
+        150, 10},
+    // The same with a small picture: decoded.
+    {"SvgEmbeddingASmallPicture", [] { return SvgEmbedding(GifScreen(64, 64), "image/gif", 1); }, "100x100", 150, 10},
+    // Headers followed by 500 MiB of nothing: the loaders kept it all before they looked.
+    {"TiffWithoutDirectory",
+        [] {
+            return Bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
+        },
+        "failed", 150, 10, off_t(500) << 20},
+    // 16384 x 16384 uncompressed needs 1 GiB of pixels: decoded for seconds, then truncated.
+    {"TgaPixelsPastTheEnd",
+        [] {
+            return Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 32, 8};
+        },
+        "failed", 150, 10, off_t(500) << 20},
+    {"IcnsOfEmptyElements",
+        [] {
+            return Bytes{'i', 'c', 'n', 's', 0x1f, 0x40, 0, 0};
+        },
+        "failed", 150, 10, off_t(500) << 20},
+};
+
+struct Outcome {
+    std::string output;
+    double megabytes = 0;
+    double seconds = 0;
+    bool exited = false;
+};
+
+Outcome RunDecodeTool(const std::string& path)
+{
+    Outcome outcome;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return outcome;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        // Freed memory goes back at once, so the peak is what the decode held.
+        setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0", 1);
+        execl(PELLORIN_DECODE_TOOL, PELLORIN_DECODE_TOOL, path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+        outcome.output.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return outcome;
+    outcome.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.megabytes = double(usage.ru_maxrss) / 1024;
+    outcome.seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return outcome;
+}
+
+class BoundedDecodeTest : public testing::TestWithParam<Case> {};
+
+TEST_P(BoundedDecodeTest, HasItsVerdictWithinBounds)
+{
+    const Case& c = GetParam();
+    char directory[] = "/tmp/pellorin-bounded-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string path = std::string(directory) + "/" + c.name;
+    const Bytes bytes = c.make();
+    ASSERT_FALSE(bytes.empty());
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    if (c.sparseBytes > 0) {
+        ASSERT_EQ(ftruncate(fileno(file), c.sparseBytes), 0);
+    }
+    fclose(file);
+
+    const Outcome outcome = RunDecodeTool(path);
+    unlink(path.c_str());
+    rmdir(directory);
+
+    ASSERT_TRUE(outcome.exited) << outcome.output;
+    const std::string verdict = outcome.output.substr(0, outcome.output.find_first_of(" \n", path.size() + 2));
+    EXPECT_EQ(verdict, path + ": " + c.verdict) << outcome.output;
+    // The sanitizer's shadow memory and slower code get room of their own.
+    const double maxMegabytes = kSanitized ? c.maxMegabytes * 1.5 + 256 : c.maxMegabytes;
+    const double maxSeconds = kSanitized ? c.maxSeconds * 3.0 : c.maxSeconds;
+    EXPECT_LE(outcome.megabytes, maxMegabytes);
+    EXPECT_LE(outcome.seconds, maxSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BoundedDecodeTest, testing::ValuesIn(kCases),
+    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+}   // namespace
