@@ -4,7 +4,8 @@
 # (.clang-format), clang-tidy (.clang-tidy) and cppcheck. Each finding is printed once as
 # "file:line:col: ... [check]"; any finding fails the run. clang-tidy and cppcheck take the
 # compile commands of a configured build directory: BUILD (the first argument), "build"
-# unless given. Full clang-tidy output is kept in BUILD/lint/.
+# unless given. clang-tidy runs LINT_JOBS units at a time (one per core unless given); its
+# full output is kept in BUILD/lint/.
 #   scripts/lint.sh [BUILD]
 set -eu
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ OWN_DIRS="app window view platform tools bench tests"
 OWN_PATHS="^$ROOT/(app|window|view|platform|tools|bench|tests)/"
 
 if [ ! -f "$BUILD/compile_commands.json" ]; then
-    echo "lint: no $BUILD/compile_commands.json: configure the build first (cmake -S . -B $BUILD)" >&2
+    echo "lint: no $BUILD/compile_commands.json: configure the build first (cmake --preset default)" >&2
     exit 2
 fi
 for tool in clang-format clang-tidy cppcheck python3; do
