@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,13 +151,15 @@ TEST_P(BoundedDecodeTest, HasItsVerdictWithinBounds)
     const std::string path = std::string(directory) + "/" + c.name;
     const Bytes bytes = c.make();
     ASSERT_FALSE(bytes.empty());
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-    if (c.sparseBytes > 0) {
-        ASSERT_EQ(ftruncate(fileno(file), c.sparseBytes), 0);
+    {
+        // Closed on every path, an assertion's early return included.
+        std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(path.c_str(), "wb"), fclose);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+        if (c.sparseBytes > 0) {
+            ASSERT_EQ(ftruncate(fileno(file.get()), c.sparseBytes), 0);
+        }
     }
-    fclose(file);
 
     const Outcome outcome = RunDecodeTool(path);
     unlink(path.c_str());
