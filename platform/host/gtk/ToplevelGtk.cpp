@@ -13,11 +13,15 @@
 #include "CursorGtk.h"
 #include "MenuBarGtk.h"
 #include "ScreenSaverGtk.h"
+#include "ScreensGtk.h"
 
 namespace pellorin::host {
 
 ToplevelGtk::ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor, ScreensGtk& screens)
-    : fClient(client), fParams(params), fCursor(cursor), fScreens(screens), fFrame(params.frame)
+    : fClient(client), fParams(params), fCursor(cursor), fScreens(screens),
+      fScale(screens.ScaleAt(
+          BPoint((params.frame.left + params.frame.right) / 2, (params.frame.top + params.frame.bottom) / 2))),
+      fFrame(params.frame)
 {
 }
 
@@ -54,10 +58,12 @@ void ToplevelGtk::Build()
     g_signal_connect(fWindow, "delete-event", G_CALLBACK(CloseRequested), this);
     g_signal_connect(fWindow, "key-press-event", G_CALLBACK(KeyPressed), this);
     g_signal_connect(fWindow, "motion-notify-event", G_CALLBACK(Moved), this);
+    g_signal_connect(fWindow, "notify::scale-factor", G_CALLBACK(ScaleChanged), this);
 
     gtk_window_set_default_size(window, Pixels(fFrame.Width()), Pixels(fFrame.Height()));
     gtk_widget_realize(fWindow);
     fCursor.Add(fWindow);
+    ScaleChanged(fWindow, nullptr, this);
 }
 
 void ToplevelGtk::Destroy()
@@ -116,10 +122,24 @@ void ToplevelGtk::SetMenuStates(const std::vector<MenuItemState>& states)
         fBar->ApplyStates(states);
 }
 
-void ToplevelGtk::Invalidate(const PixelRect& area)
+void ToplevelGtk::Invalidate(const PixelRect& area, int32 scale)
 {
-    if (fArea != nullptr)
-        gtk_widget_queue_draw_area(fArea, area.x, area.y - FirstVisibleRow(), area.width, area.height);
+    if (fArea == nullptr || scale < 1)
+        return;
+    // The units the area touches.
+    int left = area.x / scale;
+    int top = area.y / scale;
+    int right = (area.x + area.width + scale - 1) / scale;
+    int bottom = (area.y + area.height + scale - 1) / scale;
+    gtk_widget_queue_draw_area(fArea, left, top - FirstVisibleRow(), right - left, bottom - top);
+}
+
+void ToplevelGtk::ScaleChanged(void* widget, void*, void* self)
+{
+    auto* toplevel = static_cast<ToplevelGtk*>(self);
+    int32 scale = std::max(gtk_widget_get_scale_factor(GTK_WIDGET(widget)), 1);
+    if (toplevel->fScale.exchange(scale) != scale)
+        toplevel->fClient.With([](WindowClient& client) { client.HostScaleChanged(); });
 }
 
 int ToplevelGtk::FirstVisibleRow() const

@@ -59,10 +59,15 @@ void WindowGtk::SetMenuStates(const std::vector<MenuItemState>& states)
     fMainThread.Post([toplevel = fToplevel, states] { toplevel->SetMenuStates(states); });
 }
 
+int32 WindowGtk::ScaleFactor()
+{
+    return fToplevel->ScaleFactor();
+}
+
 void WindowGtk::Present(const PixelBuffer& buffer, const PixelRect& area)
 {
     fToplevel->Canvas().Copy(buffer, area);
-    fMainThread.Post([toplevel = fToplevel, area] { toplevel->Invalidate(area); });
+    fMainThread.Post([toplevel = fToplevel, area, scale = buffer.scale] { toplevel->Invalidate(area, scale); });
 }
 
 }   // namespace pellorin::host

@@ -5,6 +5,7 @@
 // - Screen: one screen of a set frame; text settings are the defaults; menu bars are 20 px.
 // - Windows, the open panel and alerts: WindowHeadless.cpp, PanelHeadless.cpp, AlertHeadless.cpp.
 // Not implemented: several screens, real fonts settings, pointer motion.
+#include <algorithm>
 #include <chrono>
 
 #include "Desktop.h"
@@ -121,6 +122,7 @@ void Reset()
         std::lock_guard<std::mutex> guard(desktop.lock);
         desktop.now = kStartTime;
         desktop.screen = BRect(0, 0, 1023, 767);
+        desktop.scale = 1;
         desktop.beeps = 0;
         desktop.obscures = 0;
         desktop.launched.clear();
@@ -149,6 +151,13 @@ void SetScreenFrame(BRect frame)
     Desktop& desktop = TheDesktop();
     std::lock_guard<std::mutex> guard(desktop.lock);
     desktop.screen = frame;
+}
+
+void SetScreenScale(int32 scale)
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    desktop.scale = std::max(scale, int32(1));
 }
 
 int32 BeepCount()
