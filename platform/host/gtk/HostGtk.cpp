@@ -55,7 +55,8 @@ HostGtk::HostGtk()
         fprintf(stderr, "%s: cannot open the X display '%s'\n", g_get_prgname(), display != nullptr ? display : "");
         exit(EXIT_FAILURE);
     }
-    // F10 would open the menu bar behind the program's back.
+    // GTK's own F10 would open the menu bar without fresh states; the window's key
+    // handler opens it through the bar instead.
     g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", nullptr, nullptr);
     fScreens.Start();
     fTextSettings = ReadTextSettings();

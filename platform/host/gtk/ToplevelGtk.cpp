@@ -1,5 +1,6 @@
 // Implements: the program window's GtkWindow and its widgets: the menu bar over the first
-// rows, painting from the canvas, the close button, Ctrl shortcuts, the pointer's motion.
+// rows, painting from the canvas, the close button, Ctrl shortcuts, F10 opening the menu
+// bar, the pointer's motion.
 // Its frame (placement, full screen, zoom) is in ToplevelFrameGtk.cpp.
 // Does not: hand plain keys to the program (only Ctrl combinations are commands), show a
 // zoom button of its own (GTK has none; maximize stands for it).
@@ -158,6 +159,10 @@ int ToplevelGtk::CloseRequested(GtkWidget*, GdkEvent*, void* self)
 int ToplevelGtk::KeyPressed(GtkWidget*, GdkEvent* event, void* self)
 {
     const GdkEventKey& key = event->key;
+    if (key.keyval == GDK_KEY_F10 && (key.state & gtk_accelerator_get_default_mod_mask()) == 0) {
+        static_cast<ToplevelGtk*>(self)->fBar->OpenFromKeyboard();
+        return TRUE;
+    }
     if ((key.state & GDK_CONTROL_MASK) == 0)
         return FALSE;
     uint32 character = gdk_keyval_to_unicode(gdk_keyval_to_lower(key.keyval));
