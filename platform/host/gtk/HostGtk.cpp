@@ -1,8 +1,7 @@
 // Implements: pellorin::host::Get() with the GTK host: the monotonic clock, the main loop and
 // its wake-up, the beep, the cursor, screen frames, text settings, the menu bar's height,
 // windows, the open panel, the alert and launching documents through GIO.
-// Does not: run a second display connection, or use any backend but X11 (windows must be
-// placed where the program puts them, which Wayland does not allow).
+// Does not: run a second display connection (BackendGtk.cpp chooses X11 or Wayland).
 #include "HostGtk.h"
 
 #include <gio/gio.h>
@@ -18,6 +17,7 @@
 #include <ctime>
 
 #include "AlertGtk.h"
+#include "BackendGtk.h"
 #include "OpenPanelGtk.h"
 #include "TextSettingsGtk.h"
 #include "WindowGtk.h"
@@ -49,12 +49,7 @@ HostGtk::HostGtk()
     pango_cairo_font_map_get_default();
     if (g_get_prgname() == nullptr)
         g_set_prgname(program_invocation_short_name);
-    gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
-        const char* display = getenv("DISPLAY");
-        fprintf(stderr, "%s: cannot open the X display '%s'\n", g_get_prgname(), display != nullptr ? display : "");
-        exit(EXIT_FAILURE);
-    }
+    StartGtkOnDesktop();
     // GTK's own F10 would open the menu bar without fresh states; the window's key
     // handler opens it through the bar instead.
     g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", nullptr, nullptr);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "BackendGtk.h"
+
 namespace pellorin::host {
 
 void ScreensGtk::Start()
@@ -84,6 +86,9 @@ int ScreensGtk::IndexOf(const BRect& frame)
 
 bool ScreensGtk::ManagerShowsFullScreen()
 {
+    // Every Wayland compositor has the full-screen state (xdg-shell).
+    if (OnWayland())
+        return true;
     return gdk_x11_screen_supports_net_wm_hint(
         gdk_screen_get_default(), gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
 }

@@ -21,7 +21,8 @@ public:
     // Any thread: the index of the monitor whose frame is exactly frame, or -1.
     int IndexOf(const BRect& frame);
 
-    // Main thread: whether the window manager (if any) supports _NET_WM_STATE_FULLSCREEN.
+    // Main thread: whether the window manager (if any) supports _NET_WM_STATE_FULLSCREEN;
+    // a Wayland compositor always has a full-screen state.
     static bool ManagerShowsFullScreen();
 
 private:
