@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test demo fuzz bench install uninstall clean
+.PHONY: all deps build run test demo fuzz bench install uninstall package clean
 
 all: build
 
@@ -12,7 +12,7 @@ deps:
 	@scripts/ensure-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -37,10 +37,22 @@ bench: build
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Removes the files the last install wrote, then the folders it created once they are empty.
 uninstall:
-	@if [ -f $(BUILD)/install_manifest.txt ]; then \
-		xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt && echo "Removed the files listed in $(BUILD)/install_manifest.txt"; \
-	else echo "Nothing to uninstall: $(BUILD)/install_manifest.txt is missing" >&2; exit 1; fi
+	@if [ ! -f $(BUILD)/install_manifest.txt ]; then \
+		echo "Nothing to uninstall: $(BUILD)/install_manifest.txt is missing" >&2; exit 1; fi
+	@xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+	@if [ -f $(BUILD)/install_directories.txt ]; then \
+		while IFS= read -r dir; do \
+			if [ -d "$$dir" ]; then rmdir --ignore-fail-on-non-empty "$$dir"; fi; \
+		done < $(BUILD)/install_directories.txt; \
+		rm -f $(BUILD)/install_directories.txt; \
+	fi
+	@echo "Removed the files listed in $(BUILD)/install_manifest.txt"
+
+# The Debian package, in $(BUILD).
+package: build
+	@scripts/make-package.sh $(BUILD)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-without-optional

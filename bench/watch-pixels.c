@@ -108,8 +108,9 @@ int main(int argc, char** argv)
         return PaintRoot(display, argv[next + 1]);
     const char* mode = argc - next >= 4 ? argv[next + 2] : "";
     if (strcmp(mode, "key") != 0 && strcmp(mode, "exec") != 0 && strcmp(mode, "wait") != 0) {
-        fprintf(stderr, "usage: watch-pixels [-t SECONDS] X Y key COMBO | X Y exec PROGRAM [ARGS...] | "
-                        "X Y wait RRGGBB | root RRGGBB\n");
+        fprintf(stderr,
+            "usage: watch-pixels [-t SECONDS] X Y key COMBO | X Y exec PROGRAM [ARGS...] | "
+            "X Y wait RRGGBB | root RRGGBB\n");
         return 2;
     }
     int x = atoi(argv[next]), y = atoi(argv[next + 1]);

@@ -1,8 +1,8 @@
 # Warnings, sanitizers and the helpers every folder uses to declare its targets.
 
 option(PELLORIN_WERROR "Treat warnings in the project's own code as errors" ON)
-set(PELLORIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-    -Wunused -Woverloaded-virtual -Wformat=2)
+set(PELLORIN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wcast-align -Wunused -Wformat=2
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Woverloaded-virtual>)
 if(PELLORIN_WERROR)
   list(APPEND PELLORIN_WARNINGS -Werror)
 endif()
@@ -24,7 +24,11 @@ if(PELLORIN_SANITIZE)
   add_link_options(-fsanitize=${_pellorin_san})
 endif()
 
-# pellorin_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# Every target of the project's own code is declared through one of these helpers, which
+# give it the warnings above.
+
+# pellorin_library(NAME [SOURCES ...] [DEPS ...] [PUBLIC_DEPS ...])
+# A static library; sources may also be added later with target_sources.
 function(pellorin_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -32,21 +36,50 @@ function(pellorin_library name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} PUBLIC ${ARG_PUBLIC_DEPS})
 endfunction()
 
+# pellorin_host(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# A host: its code in the library NAME_code, and NAME, which links that library whole. The
+# kits call pellorin::host::Get(), which a host defines, so its definition must be there
+# wherever the kits' archive lands on an executable's link line.
+function(pellorin_host name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  pellorin_library(${name}_code SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} PUBLIC_DEPS ${ARG_PUBLIC_DEPS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_code>")
+endfunction()
+
+# pellorin_executable(NAME SOURCES ... [DEPS ...] [OUTPUT_DIRECTORY DIR])
+# A program (C or C++), in the build's bin/ unless OUTPUT_DIRECTORY says otherwise.
+function(pellorin_executable name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${PELLORIN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ARG_OUTPUT_DIRECTORY)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+  endif()
+endfunction()
+
 # pellorin_test(NAME SOURCES ... DEPS ... [LABELS ...])
 # A GoogleTest executable registered with CTest; tests find fixtures through
 # PELLORIN_TEST_DATA and the shared corpus through PELLORIN_CORPUS.
 find_package(GTest REQUIRED)
 include(GoogleTest)
-set(PELLORIN_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus/A" CACHE PATH "Shared picture corpus")
+# The shared picture corpus (its files/ and MANIFEST): beside the checkout, unless the
+# environment's PELLORIN_CORPUS names it when the build is configured.
+if(DEFINED ENV{PELLORIN_CORPUS})
+  set(PELLORIN_CORPUS_DIR "$ENV{PELLORIN_CORPUS}" CACHE PATH "Shared picture corpus" FORCE)
+else()
+  set(PELLORIN_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus/A" CACHE PATH "Shared picture corpus")
+endif()
 function(pellorin_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${PELLORIN_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  pellorin_executable(${name}
+    SOURCES ${ARG_SOURCES}
+    DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PELLORIN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     PELLORIN_CORPUS="${PELLORIN_CORPUS_DIR}")
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   pellorin_label_discovered_tests(${name}_TESTS ${ARG_LABELS})
 endfunction()

@@ -4,9 +4,19 @@
 # given), seeded with a copy of the shared picture corpus and the regression inputs. New
 # inputs stay in build-fuzz/corpus; a crash, leak, timeout or memory blow-up leaves its input
 # in build-fuzz/artifacts and fails the run. Prints executions per second and coverage.
+#
+# With --replay it explores nothing: it builds the same target and runs the fuzz tests, which
+# feed the shared corpus and every regression input through it once each. The verdict then
+# depends on the tree alone, so the test gate runs this.
 set -eu
 cd "$(dirname "$0")/.."
-SECONDS_TO_RUN=${1:-600}
+REPLAY=false
+SECONDS_TO_RUN=600
+case "${1:-}" in
+    --replay) REPLAY=true ;;
+    "") ;;
+    *) SECONDS_TO_RUN=$1 ;;
+esac
 BUILD=build-fuzz
 CORPUS=${PELLORIN_CORPUS:-$(cd .. && pwd)/shared/corpus/A}/files
 REGRESSIONS=tests/data/fuzz-regressions
@@ -16,11 +26,12 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 2
 fi
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLORIN_WITH_FUZZ=ON \
-    "-DPELLORIN_SANITIZE=address;undefined" -DPELLORIN_CORPUS_DIR="$(dirname "$CORPUS")" \
-    -DPELLORIN_WITH_GTK=OFF -DPELLORIN_WITH_BENCH=OFF -DPELLORIN_WITH_E2E=OFF >/dev/null
-cmake --build "$BUILD" -j 8 --target translate_fuzzer
+cmake --preset fuzz -DPELLORIN_CORPUS_DIR="$(dirname "$CORPUS")" >/dev/null
+cmake --build --preset fuzz -j 8
+
+if "$REPLAY"; then
+    exec ctest --test-dir "$BUILD" --output-on-failure -L fuzz
+fi
 
 mkdir -p "$BUILD/corpus" "$BUILD/artifacts"
 if [ -d "$CORPUS" ]; then

@@ -1,8 +1,12 @@
 #!/bin/sh
-# Builds and runs every test suite: the normal build (unit, program and end-to-end tests),
-# then every suite again under AddressSanitizer + UndefinedBehaviorSanitizer (the end-to-end
-# tests included), the looper and program suites under ThreadSanitizer, each in a build
-# directory of its own, and last a minute of fuzzing the translation service (with clang).
+# Lints the project's own code (scripts/lint.sh), then builds and runs every test suite:
+# the normal build (unit, program and end-to-end tests), the unit and program suites of a
+# build without the optional libraries, every suite again under AddressSanitizer +
+# UndefinedBehaviorSanitizer (the end-to-end tests included), the looper and program suites
+# under ThreadSanitizer, each build a preset of CMakePresets.json in a directory of its own,
+# and last the fuzz target's replay of the picture corpus and of every regression input
+# (with clang). Nothing here explores at random: the same tree gets the same verdict every
+# time. Open-ended fuzzing is `make fuzz`.
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=$(nproc)
@@ -16,20 +20,26 @@ run_suites() {   # build dir, environment settings...
     env "$@" ctest --test-dir "$dir" --output-on-failure -j "$E2E_JOBS" -L e2e
 }
 
-configure_and_build() {   # dir, extra cmake flags...
-    dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS"
+configure_and_build() {   # preset (CMakePresets.json)
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$JOBS"
 }
 
+echo "== lint"
+cmake --preset default >/dev/null
+scripts/lint.sh build
+
 echo "== build"
-configure_and_build build
+configure_and_build default
 echo "== tests"
 run_suites build
 
+echo "== unit and program tests without the optional libraries (JPEG XL, XScreenSaver)"
+configure_and_build without-optional
+ctest --test-dir build-without-optional --output-on-failure -j "$JOBS" -LE e2e
+
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=address;undefined" \
-    -DPELLORIN_WITH_BENCH=OFF
+configure_and_build asan
 run_suites build-asan ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 if ! ctest --test-dir build-asan -N -L e2e | grep -q 'Total Tests: [1-9]'; then
     echo "== no end-to-end tests ran under AddressSanitizer: build-asan has no viewer (GTK missing?)" >&2
@@ -37,14 +47,12 @@ if ! ctest --test-dir build-asan -N -L e2e | grep -q 'Total Tests: [1-9]'; then
 fi
 
 echo "== tests under ThreadSanitizer"
-configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DPELLORIN_SANITIZE=thread \
-    -DPELLORIN_WITH_BENCH=OFF -DPELLORIN_WITH_E2E=OFF -DPELLORIN_WITH_GTK=OFF
+configure_and_build tsan
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L "threads"
 
-echo "== fuzzing the translation service"
+echo "== the fuzz target's replay of the corpus and the regression inputs"
 if command -v clang++ >/dev/null 2>&1; then
-    scripts/fuzz.sh 60
-    ctest --test-dir build-fuzz --output-on-failure -L fuzz
+    scripts/fuzz.sh --replay
 else
     echo "== fuzzing skipped: clang++ is not installed (libFuzzer comes with clang)"
 fi

@@ -1,12 +1,13 @@
 #!/bin/sh
-# The headless soak: 10,000 slides at No Delay over the shared corpus's valid pictures,
-# once in the normal build (resident memory after the first 1,000 slides must stay within
-# 5 %) and once under AddressSanitizer (its leak check must report nothing at exit).
+# The headless soak: 10,000 slides at No Delay over the shared corpus's valid pictures
+# (PELLORIN_CORPUS, or beside the checkout), once in the normal build (resident memory after
+# the first 1,000 slides must stay within 5 %) and once under AddressSanitizer (its leak
+# check must report nothing at exit).
 #   scripts/soak.sh [SLIDES]
 set -eu
 cd "$(dirname "$0")/.."
 SLIDES=${1:-10000}
-CORPUS=../shared/corpus/A/files
+CORPUS=${PELLORIN_CORPUS:-../shared/corpus/A}/files
 
 pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT
@@ -16,13 +17,12 @@ for f in "$CORPUS"/ok-*; do
 done
 echo "soak over $(ls "$pictures" | wc -l) pictures, $SLIDES slides"
 
-cmake -S . -B build -G Ninja >/dev/null
+cmake --preset default >/dev/null
 cmake --build build --target pellorin-soak
 status=0
 build/bin/pellorin-soak "$pictures" --slides "$SLIDES" >/dev/null || status=1
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DPELLORIN_SANITIZE=address;undefined" \
-    -DPELLORIN_WITH_BENCH=ON >/dev/null
+cmake --preset asan -DPELLORIN_WITH_BENCH=ON >/dev/null
 cmake --build build-asan --target pellorin-soak
 # Under the sanitizer only the leak check counts: its allocator keeps freed memory aside.
 ASAN_OPTIONS=detect_leaks=1 build-asan/bin/pellorin-soak "$pictures" --slides "$SLIDES" \

@@ -14,6 +14,7 @@
 
 #include "DisplayView.h"
 #include "MessageCodes.h"
+#include "PrintableName.h"
 
 void CDisplayWindow::MessageReceived(BMessage* message)
 {
@@ -170,7 +171,9 @@ void CDisplayWindow::ReadDisplayDirectory(const char* path)
         free(fSlideNames.RemoveItem(i));
 
     if (directory.InitCheck() != B_OK) {
-        printf("Icon loading problem: bad directory (%s)?\n", path);
+        char* printable = PrintableName(path);
+        printf("Icon loading problem: bad directory (%s)?\n", printable);
+        free(printable);
         return;
     }
 

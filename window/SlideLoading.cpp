@@ -8,8 +8,10 @@
 #include <TranslatorRoster.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "DisplayView.h"
+#include "PrintableName.h"
 
 void CDisplayWindow::ShowSlide(int32 index)
 {
@@ -25,7 +27,9 @@ void CDisplayWindow::ShowSlide(int32 index)
     BBitmap* bitmap = NULL;
 
     if (fTranslatorRoster->Translate(&source, NULL, NULL, &destination, B_TRANSLATOR_BITMAP, 0, NULL) != B_OK) {
-        printf("Complete failure in translation of '%s'!\n", name);
+        char* printable = PrintableName(name);
+        printf("Complete failure in translation of '%s'!\n", printable);
+        free(printable);
         return;
     }
 

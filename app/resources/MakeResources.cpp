@@ -2,7 +2,9 @@
 //
 // Build step: reads the identity resources' definition and writes SOURCE, a C++ file that
 // places the packed resources in the executable's resource section, and for each --png
-// the icon of that size as a PNG file. Exits 1 with a message on any failure.
+// the desktop icon of that size as a PNG file, drawn from the identity icons (scaled up for
+// sizes they lack). Exits 1 with a message on any failure.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -58,15 +60,15 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; i += 3) {
         if (std::strcmp(argv[i], "--png") != 0 || i + 2 >= argc)
             return Fail(std::string("expected --png SIZE FILE at '") + argv[i] + "'");
-        const std::string size = argv[i + 1];
-        const Resource* icon = nullptr;
-        for (const Resource& resource : resources) {
-            if (resource.iconSize > 0 && std::to_string(resource.iconSize) == size)
-                icon = &resource;
-        }
+        int32 size = 0;
+        const char* sizeText = argv[i + 1];
+        const auto parsed = std::from_chars(sizeText, sizeText + std::strlen(sizeText), size);
+        if (parsed.ec != std::errc() || *parsed.ptr != '\0' || size <= 0 || size > 1024)
+            return Fail(std::string("icon size '") + sizeText + "' is not a number of pixels from 1 to 1024");
+        const Resource* icon = IconForSize(resources, size);
         if (icon == nullptr)
-            return Fail(std::string(definition) + " defines no icon of size " + size);
-        if (!WriteIconPng(*icon, argv[i + 2], &error))
+            return Fail(std::string(definition) + " defines no icon");
+        if (!WriteIconPng(*icon, size, argv[i + 2], &error))
             return Fail(error);
     }
 

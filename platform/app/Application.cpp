@@ -17,6 +17,7 @@
 #include "LooperRegistry.h"
 #include "Message.h"
 #include "SingleLaunch.h"
+#include "StandardDescriptors.h"
 #include "Window.h"
 
 using pellorin::app::LooperRegistry;
@@ -24,6 +25,18 @@ using pellorin::app::LooperRegistry;
 BApplication* be_app = nullptr;
 
 namespace {
+
+// Before main and before every static object of the executable (a lower priority runs
+// first): only the loader, which closes what it opens, and the shared libraries' own
+// initializers, which keep no descriptor open, have run by then.
+[[gnu::constructor(101)]] void KeepStandardDescriptorsOpen()
+{
+    pellorin::app::OpenClosedStandardDescriptors();
+}
+
+// A later start asked this instance to bring its windows forward: posted to the
+// application by the single-launch listener, acted on by the application's loop.
+constexpr uint32 kActivateWindowsRequested = FourCC("_AWR");
 
 // This process's claim to be the program's one running instance, while it is.
 std::unique_ptr<pellorin::app::SingleLaunch> sLaunchClaim;
@@ -87,11 +100,13 @@ BApplication::BApplication(const char* signature) : BLooper("application")
 
     // An executable whose identity asks for a single launch runs once per user: a later
     // start brings the running instance's windows forward and ends here, with status 0.
+    // The listener only posts the request: the desktop is the main thread's to start, and
+    // a request may come before the program first used it.
     std::string executable = ExecutablePath();
     using pellorin::app::SingleLaunch;
     if (!executable.empty() && SingleLaunch::ExecutableAsksForIt(executable)
         && SingleLaunch::AnotherInstanceAnswered(
-            executable, [] { pellorin::host::Get().ActivateWindows(); }, &sLaunchClaim))
+            executable, [this] { PostMessage(kActivateWindowsRequested); }, &sLaunchClaim))
         exit(0);
 }
 
@@ -162,6 +177,9 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
         break;
     case B_PULSE:
         Pulse();
+        break;
+    case kActivateWindowsRequested:
+        pellorin::host::Get().ActivateWindows();
         break;
     default:
         BLooper::DispatchMessage(message, handler);

@@ -171,12 +171,14 @@ thread_id BLooper::Run()
 
 void BLooper::RunLoopOnCurrentThread()
 {
+    // The host first, on this thread: once the loop is started, a post from any thread
+    // wakes the host.
+    pellorin::host::Host& host = pellorin::host::Get();
     fState->SetThreadId(pellorin::app::CurrentThreadId());
     fState->WillRun();
     fState->LoopStarted(true);
     std::shared_ptr<State> state = fState;
     State::MainLoop client(*state);
-    pellorin::host::Host& host = pellorin::host::Get();
     // The host's loop waits for no deadline: the application's looper has no timer.
     // Messages posted before the loop started are handled at once.
     host.WakeMainLoop();

@@ -5,7 +5,6 @@
 #include "Host.h"
 
 BRoster::BRoster() = default;
-BRoster::~BRoster() = default;
 
 status_t BRoster::Launch(const entry_ref* ref, const BMessage*, team_id* appTeam) const
 {

@@ -1,17 +1,22 @@
 #include "SingleLaunch.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Resources.h"
 #include "Roster.h"
@@ -64,23 +69,96 @@ sockaddr_un Address(const std::string& path)
     return address;
 }
 
-// Asks a running instance to come forward; true once it acknowledged.
-bool AskRunningInstance(const std::string& path)
+// How long a start waits for the running instance to answer, and how long the instance
+// waits for each client's request.
+constexpr int kAnswerBoundMs = 2000;
+constexpr auto kRequestBound = std::chrono::seconds(1);
+// Clients served at once; a further one takes the place of the oldest, so clients that
+// connect and say nothing can hold up a real start for at most the request bound.
+constexpr size_t kMaxClients = 16;
+
+enum class Answer { kAnswered, kNobodyListens, kNoAnswer };
+
+// Asks a running instance to come forward.
+Answer AskRunningInstance(const std::string& path)
 {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return Answer::kNoAnswer;
+    // Bounds the connect too: it waits while the instance's backlog is full.
+    timeval bound = {kAnswerBoundMs / 1000, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
     sockaddr_un address = Address(path);
-    bool answered = false;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
-        && write(fd, kActivate, sizeof(kActivate) - 1) == ssize_t(sizeof(kActivate) - 1)) {
+    Answer answer = Answer::kNoAnswer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        if (errno == ECONNREFUSED || errno == ENOENT)
+            answer = Answer::kNobodyListens;
+    } else if (write(fd, kActivate, sizeof(kActivate) - 1) == ssize_t(sizeof(kActivate) - 1)) {
         // Bounded: an instance that hangs must not hang the new start too.
         pollfd wait = {fd, POLLIN, 0};
         char ack;
-        answered = poll(&wait, 1, 2000) == 1 && read(fd, &ack, 1) == 1;
+        if (poll(&wait, 1, kAnswerBoundMs) == 1 && read(fd, &ack, 1) == 1)
+            answer = Answer::kAnswered;
     }
     close(fd);
-    return answered;
+    return answer;
+}
+
+// Held while a start decides whether it becomes the instance. Bounded: a start stopped
+// while it holds the lock must not hold up every later start for good.
+class ClaimLock {
+public:
+    explicit ClaimLock(const std::string& path)
+        : fFd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        // Ten milliseconds apart: five seconds in all.
+        for (int tries = 0; fFd >= 0 && tries < 500; tries++) {
+            if (flock(fFd, LOCK_EX | LOCK_NB) == 0) {
+                fHeld = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~ClaimLock()
+    {
+        if (fFd >= 0)
+            close(fFd);   // releases the lock
+    }
+    ClaimLock(const ClaimLock&) = delete;
+    ClaimLock& operator=(const ClaimLock&) = delete;
+    bool Held() const { return fHeld; }
+
+private:
+    int fFd;
+    bool fHeld = false;
+};
+
+struct Client {
+    int fd;
+    std::chrono::steady_clock::time_point deadline;
+    std::string request;
+};
+
+// Reads what the client sent; true once it is done with (answered, or refused).
+bool ServeClient(Client& client, const std::function<void()>& activate)
+{
+    char buffer[sizeof(kActivate)];
+    size_t wanted = sizeof(kActivate) - 1 - client.request.size();
+    ssize_t got = read(client.fd, buffer, wanted);
+    if (got < 0)
+        return errno != EAGAIN && errno != EINTR;
+    if (got == 0)
+        return true;
+    client.request.append(buffer, size_t(got));
+    // A request in pieces waits for the rest, unless it already went astray.
+    if (client.request.size() < sizeof(kActivate) - 1)
+        return client.request != std::string_view(kActivate, client.request.size());
+    if (client.request == kActivate) {
+        activate();
+        (void)!write(client.fd, "k", 1);
+    }
+    return true;
 }
 
 }   // namespace
@@ -104,26 +182,32 @@ bool SingleLaunch::AnotherInstanceAnswered(
     if (path.empty())
         return false;   // no safe place for the socket: run as a single, unguarded instance
 
-    // Two tries: a socket left by an instance that crashed refuses connections and is
-    // replaced; a start racing ours wins the bind and is asked on the second try.
-    for (int attempt = 0; attempt < 2; attempt++) {
-        if (AskRunningInstance(path))
-            return true;
-        int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listener < 0)
-            return false;
-        sockaddr_un address = Address(path);
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && listen(listener, 4) == 0) {
-            claim->reset(new SingleLaunch(listener, path, std::move(activate)));
-            return false;
-        }
-        int error = errno;
+    Answer answer = AskRunningInstance(path);
+    if (answer != Answer::kNobodyListens)
+        return answer == Answer::kAnswered;
+
+    // Nobody listens: become the instance, under the lock that every start takes for it.
+    // A socket is bound and listened to before the lock goes, so one that refuses under it
+    // was left by an instance that has ended (or crashed), and is replaced. A socket that
+    // takes connections belongs to a live instance and is never removed: when that
+    // instance does not answer, this start runs beside it, unguarded.
+    ClaimLock lock(path + ".lock");
+    if (!lock.Held())
+        return false;
+    answer = AskRunningInstance(path);
+    if (answer != Answer::kNobodyListens)
+        return answer == Answer::kAnswered;
+    unlink(path.c_str());
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return false;
+    sockaddr_un address = Address(path);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || listen(listener, SOMAXCONN) != 0) {
         close(listener);
-        if (error != EADDRINUSE)
-            return false;
-        if (attempt == 0 && !AskRunningInstance(path))
-            unlink(path.c_str());   // stale: nobody answers on it
+        return false;
     }
+    claim->reset(new SingleLaunch(listener, path, std::move(activate)));
     return false;
 }
 
@@ -155,33 +239,56 @@ SingleLaunch::~SingleLaunch()
 
 void SingleLaunch::Listen()
 {
+    std::vector<Client> clients;
     for (;;) {
-        pollfd fds[2] = {{fListener, POLLIN, 0}, {fStopPipe[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        auto now = std::chrono::steady_clock::now();
+        std::erase_if(clients, [now](const Client& client) {
+            if (client.deadline > now)
+                return false;
+            close(client.fd);
+            return true;
+        });
+        int timeout = -1;
+        std::vector<pollfd> fds = {{fListener, POLLIN, 0}, {fStopPipe[0], POLLIN, 0}};
+        for (const Client& client : clients) {
+            fds.push_back({client.fd, POLLIN, 0});
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(client.deadline - now).count();
+            timeout = timeout < 0 ? int(left) : std::min(timeout, int(left));
+        }
+        if (poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
         if ((fds[1].revents & POLLIN) != 0)
-            return;
+            break;
+        // Served and finished clients go; the vector keeps the order they came in.
+        for (size_t i = clients.size(); i-- > 0;) {
+            if (fds[i + 2].revents != 0 && ServeClient(clients[i], fActivate)) {
+                close(clients[i].fd);
+                clients.erase(clients.begin() + ptrdiff_t(i));
+            }
+        }
         if ((fds[0].revents & POLLIN) == 0)
             continue;
-        int client = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
+        int fd = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
             continue;
         // Only a peer of the same user may ask (the folder is private, this makes sure).
         ucred peer{};
         socklen_t length = sizeof(peer);
-        char request[sizeof(kActivate)] = {};
-        pollfd wait = {client, POLLIN, 0};
-        if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid()
-            && poll(&wait, 1, 1000) == 1 && read(client, request, sizeof(kActivate) - 1) > 0
-            && strcmp(request, kActivate) == 0) {
-            fActivate();
-            (void)!write(client, "k", 1);
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+            close(fd);
+            continue;
         }
-        close(client);
+        if (clients.size() == kMaxClients) {
+            close(clients.front().fd);
+            clients.erase(clients.begin());
+        }
+        clients.push_back(Client{fd, std::chrono::steady_clock::now() + kRequestBound, {}});
     }
+    for (const Client& client : clients)
+        close(client.fd);
 }
 
 }   // namespace pellorin::app

@@ -13,8 +13,10 @@ class SingleLaunch {
 public:
     // True when an instance of executablePath already runs for this user and has been asked
     // to come to the front. Otherwise this process becomes the one instance, and activate
-    // runs on a listener thread whenever a later start asks for it; the claim lasts while
-    // the returned object lives (and ends with the process, also when it crashes).
+    // runs on a listener thread whenever a later start asks for it, from this call on: it
+    // must only hand the request on (the process may still be starting), and return at
+    // once. The claim lasts while the returned object lives (and ends with the process,
+    // also when it crashes).
     static bool AnotherInstanceAnswered(
         const std::string& executablePath, std::function<void()> activate, std::unique_ptr<SingleLaunch>* claim);
 

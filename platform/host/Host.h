@@ -91,7 +91,8 @@ public:
     virtual void HostMenuItemChosen(int32 id) = 0;
     // A menu of the bar is about to open: asks the window thread to run MenusBeginning and
     // fills states with the fresh states. Returns false when no answer came in time (or the
-    // window thread is blocked in a modal alert); the host then keeps the states it has.
+    // window thread is blocked in a modal alert); the host then keeps the states it has
+    // until the answer comes through Window::SetMenuStates, which follows every answer.
     virtual bool HostRefreshMenuStates(std::vector<MenuItemState>* states, bigtime_t timeout) = 0;
     // The window's ScaleFactor() changed (it moved to a monitor of another scale).
     virtual void HostScaleChanged() = 0;
@@ -125,9 +126,10 @@ public:
     // Device pixels per unit of the content, in each direction, as the desktop shows the
     // window now; at least 1. Any thread; HostScaleChanged tells of a change.
     virtual int32 ScaleFactor() = 0;
-    // Copies the area of the window's back buffer (the whole content, bar included) to the
-    // screen. The buffer is only valid during the call.
-    virtual void Present(const PixelBuffer& buffer, const PixelRect& area) = 0;
+    // Copies the areas of the window's back buffer (the whole content, bar included) to the
+    // screen as one: no frame shows some of them changed and others not yet. The buffer is
+    // only valid during the call.
+    virtual void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas) = 0;
 };
 
 // Implemented by BFilePanel; called on the host's UI thread.
@@ -143,7 +145,9 @@ public:
 class OpenPanel {
 public:
     virtual ~OpenPanel() = default;
-    // Shows the panel (again) in startDirectory; returns at once.
+    // Shows the panel and returns at once: in startDirectory the first time and whenever
+    // it differs from the one given before, else where the user left the panel. A panel
+    // on screen stays as it is, only brought to the front.
     virtual void Show(const std::string& startDirectory) = 0;
     virtual void Hide() = 0;
     virtual bool IsShowing() const = 0;

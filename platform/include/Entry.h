@@ -1,6 +1,7 @@
 // entry_ref names a directory entry; BEntry is a handle on one, which need not exist.
 #pragma once
 
+#include <string>
 #include <sys/types.h>
 
 #include "Statable.h"
@@ -26,12 +27,15 @@ struct entry_ref {
 
     dev_t device;
     ino_t directory;
-    char* name;   // leaf name, owned; NULL when unset
+    char* name;   // leaf name, NULL when unset; points into the reference's own copy
 
 private:
     friend const char* entry_ref_path(const entry_ref& ref);
     friend status_t entry_ref_set_path(entry_ref* ref, const char* absolutePath);
-    char* fPath;   // absolute path of the entry, owned; NULL when unset
+    // Sets the text name points at, or NULL for none.
+    void SetName(const char* leaf);
+    std::string fName;   // what name points at
+    std::string fPath;   // absolute path of the entry; empty when unset
 };
 
 // The entry's absolute path, or NULL for an unset reference.
@@ -68,6 +72,6 @@ public:
     status_t GetRef(entry_ref* ref) const;
 
 private:
-    char* fPath = nullptr;   // absolute path, owned
+    std::string fPath;   // absolute path; empty when unset
     status_t fStatus = B_NO_INIT;
 };

@@ -12,6 +12,9 @@ class BHandler {
 public:
     explicit BHandler(const char* name = nullptr);
     virtual ~BHandler();
+    // A handler belongs to at most one looper, which dispatches to it by address.
+    BHandler(const BHandler&) = delete;
+    BHandler& operator=(const BHandler&) = delete;
 
     // Called on the looper's thread for each message dispatched to this handler.
     // The base drops what nobody handled.

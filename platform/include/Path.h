@@ -1,6 +1,8 @@
 // An absolute path in the file system.
 #pragma once
 
+#include <string>
+
 #include "StorageDefs.h"
 #include "SupportDefs.h"
 
@@ -36,6 +38,6 @@ public:
     bool operator==(const char* path) const;
 
 private:
-    char* fPath = nullptr;
+    std::string fPath;   // empty when none is set
     status_t fStatus = B_NO_INIT;
 };

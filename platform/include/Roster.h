@@ -29,7 +29,7 @@ class BMessage;
 class BRoster {
 public:
     BRoster();
-    ~BRoster();
+    ~BRoster() = default;
 
     // Opens the document in the application the desktop associates with its type.
     // Returns once the launch was handed to the desktop; B_ENTRY_NOT_FOUND when the

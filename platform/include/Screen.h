@@ -15,7 +15,7 @@ class BScreen {
 public:
     explicit BScreen(screen_id id = B_MAIN_SCREEN_ID);
     explicit BScreen(BWindow* window);
-    ~BScreen();
+    ~BScreen() = default;
 
     bool IsValid() const;
     // The screen's frame: (0, 0, 1023, 767) for a 1024 x 768 screen.

@@ -35,12 +35,10 @@ public:
     virtual void FrameResized(float newWidth, float newHeight);
     // Just before a menu of the window's menu bar opens, and before a shortcut acts.
     virtual void MenusBeginning();
-    virtual void MenusEnded();
     // The zoom button and Zoom() lead here; the base moves to origin and resizes.
     virtual void Zoom(BPoint origin, float width, float height);
     // Calls the hook above, proposing the screen's frame.
     void Zoom();
-    virtual void WindowActivated(bool active);
 
     void AddChild(BView* child, BView* before = nullptr);
     bool RemoveChild(BView* child);

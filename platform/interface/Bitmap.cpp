@@ -160,8 +160,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, Contents contents) : fBounds(b
         fStatus = B_NO_MEMORY;
         return;
     }
-    const uintptr_t address = reinterpret_cast<uintptr_t>(fBlock);
-    fBits = reinterpret_cast<uint8*>((address + kAlignment - 1) & ~(kAlignment - 1));
+    const size_t misalignment = reinterpret_cast<uintptr_t>(fBlock) & (kAlignment - 1);
+    fBits = static_cast<uint8*>(fBlock) + (misalignment == 0 ? 0 : kAlignment - misalignment);
     fBytesPerRow = int32(bytesPerRow);
     fStatus = B_OK;
 }

@@ -13,8 +13,6 @@ BScreen::BScreen(BWindow* window)
 {
 }
 
-BScreen::~BScreen() = default;
-
 bool BScreen::IsValid() const
 {
     return fFrame.IsValid();

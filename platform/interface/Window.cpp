@@ -205,12 +205,6 @@ void BWindow::FrameResized(float, float)
 void BWindow::MenusBeginning()
 {
 }
-void BWindow::MenusEnded()
-{
-}
-void BWindow::WindowActivated(bool)
-{
-}
 
 void BWindow::AddChild(BView* child, BView* before)
 {

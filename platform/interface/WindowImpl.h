@@ -59,7 +59,7 @@ struct BWindow::Impl {
     // Called by a drawing call of the view whose Draw runs, before it draws: box is what
     // the call may change; with opaque, it overwrites every whole pixel inside box. Fills
     // what the view colour still owes there.
-    void BeforeDrawing(DeviceBox box, bool opaque);
+    void BeforeDrawing(const DeviceBox& box, bool opaque);
     // Fills area (within the drawing view's clip) with the colour its Draw started with;
     // the pixels then belong to that view's plain area alone.
     void FillViewColour(const cairo_region_t* area);

@@ -3,6 +3,7 @@
 // the tree (each item, then its submenu's items).
 #include "Window.h"
 
+#include "AppDefs.h"
 #include "MenuBar.h"
 #include "MenuItem.h"
 #include "Message.h"
@@ -46,13 +47,20 @@ uint32 AsciiLower(uint32 c)
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-BMenuItem* ItemWithShortcut(const BMenu* bar, uint32 character)
+// The modifier keys that tell one shortcut from another; lock keys do not.
+constexpr uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+
+// The item typed with exactly the command key and the item's own modifiers: a further
+// modifier makes another shortcut, which no item has.
+BMenuItem* ItemWithShortcut(const BMenu* bar, uint32 character, uint32 modifiers)
 {
     std::vector<BMenuItem*> items;
     CollectItems(bar, &items);
     for (BMenuItem* item : items) {
-        char shortcut = item->Shortcut();
-        if (shortcut != 0 && AsciiLower(uchar(shortcut)) == AsciiLower(character))
+        uint32 itemModifiers = 0;
+        char shortcut = item->Shortcut(&itemModifiers);
+        if (shortcut != 0 && AsciiLower(uchar(shortcut)) == AsciiLower(character)
+            && (modifiers & kShortcutModifiers) == ((itemModifiers | B_COMMAND_KEY) & kShortcutModifiers))
             return item;
     }
     return nullptr;
@@ -99,7 +107,12 @@ void BWindow::Impl::AnswerMenuRefresh(int64 generation)
     if (!menuExchange.IsCurrent(generation))
         return;
     self->MenusBeginning();
-    menuExchange.Answer(generation, MenuStates());
+    std::vector<host::MenuItemState> states = MenuStates();
+    menuExchange.Answer(generation, states);
+    // The host waits only briefly, for the menu's first draw; when this thread was busy
+    // (a long decode) the menu is open by now with older states, and takes these in place.
+    // Sent in order with every other state change, so the last one sent is what stays.
+    hostWindow->SetMenuStates(states);
 }
 
 void BWindow::Impl::ChooseMenuItem(int32 id)
@@ -111,12 +124,12 @@ void BWindow::Impl::HandleKey(uint32 character, uint32 modifiers)
 {
     if ((modifiers & B_COMMAND_KEY) == 0 || character == 0 || keyMenuBar == nullptr)
         return;
-    if (ItemWithShortcut(keyMenuBar, character) == nullptr)
+    if (ItemWithShortcut(keyMenuBar, character, modifiers) == nullptr)
         return;
     // Fresh states first, so a shortcut never acts on a stale enabled state.
     self->MenusBeginning();
     hostWindow->SetMenuStates(MenuStates());
-    Invoke(ItemWithShortcut(keyMenuBar, character));
+    Invoke(ItemWithShortcut(keyMenuBar, character, modifiers));
 }
 
 void BWindow::Impl::Invoke(BMenuItem* item)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "ViewImpl.h"
 #include "WindowImpl.h"
@@ -157,7 +158,7 @@ void BWindow::Impl::DrawTree(BView* view, const cairo_region_t* region)
     }
 }
 
-void BWindow::Impl::BeforeDrawing(DeviceBox box, bool opaque)
+void BWindow::Impl::BeforeDrawing(const DeviceBox& box, bool opaque)
 {
     if (pass == nullptr || pass->view == nullptr)
         return;
@@ -280,16 +281,21 @@ void BWindow::Impl::Update()
     buffer.height = cairo_image_surface_get_height(backBuffer);
     buffer.stride = cairo_image_surface_get_stride(backBuffer);
     buffer.scale = scale;
+    // One present for the whole update: a picture must never reach the screen without the
+    // caption drawn over it in the same pass.
+    std::vector<pellorin::host::PixelRect> areas;
     int pieces = cairo_region_num_rectangles(region.get());
     if (pieces <= kMaxPresentedPieces) {
         for (int i = 0; i < pieces; i++) {
             cairo_rectangle_int_t piece;
             cairo_region_get_rectangle(region.get(), i, &piece);
-            hostWindow->Present(buffer, pellorin::host::PixelRect{piece.x, piece.y, piece.width, piece.height});
+            areas.push_back(pellorin::host::PixelRect{piece.x, piece.y, piece.width, piece.height});
         }
     } else {
         cairo_rectangle_int_t extents;
         cairo_region_get_extents(region.get(), &extents);
-        hostWindow->Present(buffer, pellorin::host::PixelRect{extents.x, extents.y, extents.width, extents.height});
+        areas.push_back(pellorin::host::PixelRect{extents.x, extents.y, extents.width, extents.height});
     }
+    if (!areas.empty())
+        hostWindow->Present(buffer, areas);
 }

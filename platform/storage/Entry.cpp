@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -49,7 +48,7 @@ status_t Resolve(std::string path, bool parentResolved, bool traverse, std::stri
         if (next.empty())
             return B_ENTRY_NOT_FOUND;
         if (next[0] != '/')
-            next = ParentOf(path) + "/" + next;
+            next = ParentOf(path).append("/").append(next);
         next = AbsolutePath(next.c_str());
         if (LeafTooLong(next))
             return B_NAME_TOO_LONG;
@@ -85,25 +84,9 @@ BEntry::BEntry(const BDirectory* directory, const char* path, bool traverse)
     SetTo(directory, path, traverse);
 }
 
-BEntry::BEntry(const BEntry& other) : BStatable(other)
-{
-    *this = other;
-}
-
-BEntry& BEntry::operator=(const BEntry& other)
-{
-    if (this != &other) {
-        Unset();
-        fPath = other.fPath != nullptr ? strdup(other.fPath) : nullptr;
-        fStatus = other.fPath != nullptr && fPath == nullptr ? B_NO_MEMORY : other.fStatus;
-    }
-    return *this;
-}
-
-BEntry::~BEntry()
-{
-    Unset();
-}
+BEntry::BEntry(const BEntry& other) = default;
+BEntry& BEntry::operator=(const BEntry& other) = default;
+BEntry::~BEntry() = default;
 
 status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
@@ -124,11 +107,8 @@ status_t BEntry::SetTo(const char* path, bool traverse)
         return fStatus = status_from_errno(errno);
     std::string entry;
     fStatus = Resolve(absolute, false, traverse, &entry);
-    if (fStatus == B_OK) {
-        fPath = strdup(entry.c_str());
-        if (fPath == nullptr)
-            fStatus = B_NO_MEMORY;
-    }
+    if (fStatus == B_OK)
+        fPath = std::move(entry);
     return fStatus;
 }
 
@@ -150,18 +130,14 @@ status_t BEntry::SetTo(const BDirectory* directory, const char* path, bool trave
     Unset();
     std::string entry;
     fStatus = Resolve(base == "/" ? base + path : base + "/" + path, true, traverse, &entry);
-    if (fStatus == B_OK) {
-        fPath = strdup(entry.c_str());
-        if (fPath == nullptr)
-            fStatus = B_NO_MEMORY;
-    }
+    if (fStatus == B_OK)
+        fPath = std::move(entry);
     return fStatus;
 }
 
 void BEntry::Unset()
 {
-    free(fPath);
-    fPath = nullptr;
+    fPath.clear();
     fStatus = B_NO_INIT;
 }
 
@@ -173,7 +149,7 @@ status_t BEntry::InitCheck() const
 bool BEntry::Exists() const
 {
     struct stat st;
-    return fStatus == B_OK && lstat(fPath, &st) == 0;
+    return fStatus == B_OK && lstat(fPath.c_str(), &st) == 0;
 }
 
 status_t BEntry::GetStat(struct stat* st) const
@@ -182,7 +158,7 @@ status_t BEntry::GetStat(struct stat* st) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    return lstat(fPath, st) == 0 ? B_OK : status_from_errno(errno);
+    return lstat(fPath.c_str(), st) == 0 ? B_OK : status_from_errno(errno);
 }
 
 status_t BEntry::GetName(char* buffer) const
@@ -204,7 +180,7 @@ status_t BEntry::GetPath(BPath* path) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    return path->SetTo(fPath);
+    return path->SetTo(fPath.c_str());
 }
 
 status_t BEntry::GetParent(BEntry* entry) const
@@ -213,7 +189,7 @@ status_t BEntry::GetParent(BEntry* entry) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    if (strcmp(fPath, "/") == 0)
+    if (fPath == "/")
         return B_ENTRY_NOT_FOUND;
     std::string parent = ParentOf(fPath);
     return entry->SetTo(parent.c_str(), false);
@@ -225,7 +201,7 @@ status_t BEntry::GetParent(BDirectory* directory) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    if (strcmp(fPath, "/") == 0)
+    if (fPath == "/")
         return B_ENTRY_NOT_FOUND;
     return directory->SetTo(ParentOf(fPath).c_str());
 }
@@ -236,5 +212,5 @@ status_t BEntry::GetRef(entry_ref* ref) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    return entry_ref_set_path(ref, fPath);
+    return entry_ref_set_path(ref, fPath.c_str());
 }

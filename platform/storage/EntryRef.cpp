@@ -1,65 +1,41 @@
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
 #include "Entry.h"
 
-namespace {
-
-char* Duplicate(const char* text)
-{
-    return text != nullptr ? strdup(text) : nullptr;
-}
-
-bool SameText(const char* a, const char* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return strcmp(a, b) == 0;
-}
-
-}   // namespace
-
-entry_ref::entry_ref() : device(-1), directory(0), name(nullptr), fPath(nullptr)
+entry_ref::entry_ref() : device(-1), directory(0), name(nullptr)
 {
 }
 
-entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leaf)
-    : device(dev), directory(dir), name(Duplicate(leaf)), fPath(nullptr)
+entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leaf) : device(dev), directory(dir), name(nullptr)
 {
+    SetName(leaf);
 }
 
 entry_ref::entry_ref(const entry_ref& other)
-    : device(other.device), directory(other.directory), name(Duplicate(other.name)), fPath(Duplicate(other.fPath))
+    : device(other.device), directory(other.directory), name(nullptr), fPath(other.fPath)
 {
+    SetName(other.name);
 }
 
 entry_ref& entry_ref::operator=(const entry_ref& other)
 {
     if (this != &other) {
-        char* newName = Duplicate(other.name);
-        char* newPath = Duplicate(other.fPath);
-        free(name);
-        free(fPath);
-        name = newName;
-        fPath = newPath;
+        SetName(other.name);
+        fPath = other.fPath;
         device = other.device;
         directory = other.directory;
     }
     return *this;
 }
 
-entry_ref::~entry_ref()
-{
-    free(name);
-    free(fPath);
-}
+entry_ref::~entry_ref() = default;
 
 bool entry_ref::operator==(const entry_ref& other) const
 {
-    return device == other.device && directory == other.directory && SameText(name, other.name)
-        && SameText(fPath, other.fPath);
+    const bool sameName = name == nullptr || other.name == nullptr ? name == other.name : strcmp(name, other.name) == 0;
+    return device == other.device && directory == other.directory && sameName && fPath == other.fPath;
 }
 
 bool entry_ref::operator!=(const entry_ref& other) const
@@ -69,38 +45,31 @@ bool entry_ref::operator!=(const entry_ref& other) const
 
 status_t entry_ref::set_name(const char* leaf)
 {
-    char* newName = Duplicate(leaf);
-    if (leaf != nullptr && newName == nullptr)
-        return B_NO_MEMORY;
-    free(name);
-    name = newName;
+    SetName(leaf);
     return B_OK;
+}
+
+void entry_ref::SetName(const char* leaf)
+{
+    fName = leaf != nullptr ? leaf : "";
+    name = leaf != nullptr ? fName.data() : nullptr;
 }
 
 const char* entry_ref_path(const entry_ref& ref)
 {
-    return ref.fPath;
+    return ref.fPath.empty() ? nullptr : ref.fPath.c_str();
 }
 
 status_t entry_ref_set_path(entry_ref* ref, const char* absolutePath)
 {
     if (ref == nullptr || absolutePath == nullptr || absolutePath[0] != '/')
         return B_BAD_VALUE;
-    char* path = strdup(absolutePath);
-    if (path == nullptr)
-        return B_NO_MEMORY;
     // Drop trailing slashes so that the leaf is the last real component.
-    size_t length = strlen(path);
-    while (length > 1 && path[length - 1] == '/')
-        path[--length] = '\0';
-    const char* slash = strrchr(path, '/');
-    const char* leaf = slash[1] != '\0' ? slash + 1 : path;
-    char* newName = strdup(leaf);
-    if (newName == nullptr) {
-        free(path);
-        return B_NO_MEMORY;
-    }
-    std::string parent(path, slash == path ? 1 : size_t(slash - path));
+    std::string path = absolutePath;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    const std::string parent = path.substr(0, slash == 0 ? 1 : slash);
     struct stat st;
     if (stat(parent.c_str(), &st) == 0) {
         ref->device = st.st_dev;
@@ -109,9 +78,7 @@ status_t entry_ref_set_path(entry_ref* ref, const char* absolutePath)
         ref->device = -1;
         ref->directory = 0;
     }
-    free(ref->name);
-    free(ref->fPath);
-    ref->name = newName;
-    ref->fPath = path;
+    ref->SetName(path.size() > 1 ? path.c_str() + slash + 1 : path.c_str());
+    ref->fPath = std::move(path);
     return B_OK;
 }

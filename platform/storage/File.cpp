@@ -44,6 +44,21 @@ template<typename Call> ssize_t Retry(Call call)
     }
 }
 
+// B_OK once fd, opened without blocking, is a regular file that reads block again.
+status_t MakeBlockingIfRegular(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return status_from_errno(errno);
+    if (S_ISDIR(st.st_mode))
+        return B_IS_A_DIRECTORY;
+    if (!S_ISREG(st.st_mode))
+        return B_BAD_TYPE;   // FIFOs, sockets and devices would block or never end
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return status_from_errno(errno);
+    return B_OK;
+}
+
 }   // namespace
 
 BFile::BFile() = default;
@@ -68,16 +83,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
     int fd = open(path, OpenFlags(openMode), 0644);
     if (fd < 0)
         return fStatus = status_from_errno(errno);
-    struct stat st;
-    status_t status = B_OK;
-    if (fstat(fd, &st) != 0)
-        status = status_from_errno(errno);
-    else if (S_ISDIR(st.st_mode))
-        status = B_IS_A_DIRECTORY;
-    else if (!S_ISREG(st.st_mode))
-        status = B_BAD_TYPE;   // FIFOs, sockets and devices would block or never end
-    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        status = status_from_errno(errno);
+    status_t status = MakeBlockingIfRegular(fd);
     if (status != B_OK) {
         close(fd);
         return fStatus = status;

@@ -1,8 +1,6 @@
 #include "Path.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "Entry.h"
@@ -27,25 +25,9 @@ BPath::BPath(const entry_ref* ref)
     SetTo(ref);
 }
 
-BPath::BPath(const BPath& other)
-{
-    *this = other;
-}
-
-BPath& BPath::operator=(const BPath& other)
-{
-    if (this != &other) {
-        Unset();
-        fPath = other.fPath != nullptr ? strdup(other.fPath) : nullptr;
-        fStatus = other.fPath != nullptr && fPath == nullptr ? B_NO_MEMORY : other.fStatus;
-    }
-    return *this;
-}
-
-BPath::~BPath()
-{
-    Unset();
-}
+BPath::BPath(const BPath& other) = default;
+BPath& BPath::operator=(const BPath& other) = default;
+BPath::~BPath() = default;
 
 status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
 {
@@ -73,8 +55,8 @@ status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
             return fStatus = status;
         absolute = resolved;
     }
-    fPath = strdup(absolute.c_str());
-    return fStatus = fPath != nullptr ? B_OK : B_NO_MEMORY;
+    fPath = std::move(absolute);
+    return fStatus = B_OK;
 }
 
 status_t BPath::SetTo(const BEntry* entry)
@@ -102,8 +84,7 @@ status_t BPath::SetTo(const entry_ref* ref)
 
 void BPath::Unset()
 {
-    free(fPath);
-    fPath = nullptr;
+    fPath.clear();
     fStatus = B_NO_INIT;
 }
 
@@ -114,7 +95,7 @@ status_t BPath::InitCheck() const
 
 status_t BPath::Append(const char* path, bool normalize)
 {
-    if (fPath == nullptr)
+    if (fPath.empty())
         return B_NO_INIT;
     if (path == nullptr || path[0] == '/')
         return B_BAD_VALUE;
@@ -124,25 +105,25 @@ status_t BPath::Append(const char* path, bool normalize)
 
 const char* BPath::Path() const
 {
-    return fPath;
+    return fPath.empty() ? nullptr : fPath.c_str();
 }
 
 const char* BPath::Leaf() const
 {
-    if (fPath == nullptr)
+    if (fPath.empty())
         return nullptr;
-    if (strcmp(fPath, "/") == 0)
-        return fPath;
-    return strrchr(fPath, '/') + 1;
+    if (fPath == "/")
+        return fPath.c_str();
+    return fPath.c_str() + fPath.rfind('/') + 1;
 }
 
 status_t BPath::GetParent(BPath* path) const
 {
     if (path == nullptr)
         return B_BAD_VALUE;
-    if (fPath == nullptr)
+    if (fPath.empty())
         return B_NO_INIT;
-    if (strcmp(fPath, "/") == 0)
+    if (fPath == "/")
         return B_ENTRY_NOT_FOUND;
     std::string parent = ParentOf(fPath);
     return path->SetTo(parent.c_str());
@@ -150,12 +131,12 @@ status_t BPath::GetParent(BPath* path) const
 
 bool BPath::operator==(const BPath& other) const
 {
-    return *this == other.fPath;
+    return *this == other.Path();
 }
 
 bool BPath::operator==(const char* path) const
 {
-    if (fPath == nullptr || path == nullptr)
-        return fPath == path;
-    return strcmp(fPath, path) == 0;
+    if (fPath.empty() || path == nullptr)
+        return fPath.empty() && path == nullptr;
+    return fPath == path;
 }

@@ -17,6 +17,8 @@ BList::~BList()
     free(fItems);
 }
 
+// The block size is this list's own growth step, not part of what it holds: it stays.
+// cppcheck-suppress operatorEqVarError
 BList& BList::operator=(const BList& other)
 {
     if (this == &other)

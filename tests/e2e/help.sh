@@ -12,7 +12,9 @@ viewer=$1 close=$3
 
 marker="$PEL_TMP/launched"
 handler="$PEL_TMP/fake-browser"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s"\n' "$marker" >"$handler"
+# It writes a line on each of its standard streams first: none may reach the viewer's.
+printf '#!/bin/sh\necho "fake-browser output"\necho "fake-browser error" >&2\nprintf "%%s\\n" "$1" >"%s"\n' \
+    "$marker" >"$handler"
 chmod +x "$handler"
 mkdir -p "$XDG_DATA_HOME/applications"
 cat >"$XDG_DATA_HOME/applications/fake-browser.desktop" <<EOF2
@@ -41,6 +43,8 @@ expected="$(dirname "$(realpath "$viewer")")/Help.html"
 launched=$(cat "$marker")
 [[ "${launched#file://}" == "$expected" ]] || pel_fail "the handler got '$launched', not '$expected'"
 ! grep -q "Error finding help file" "$PEL_OUT" || pel_fail "a diagnostic for a help file that exists"
+! grep -q "fake-browser" "$PEL_OUT" "$PEL_TMP/viewer.err" ||
+    pel_fail "the launched handler wrote into the viewer's standard output or error"
 
 pel_quit_viewer "$close"
 rm "$marker"

@@ -1,6 +1,7 @@
 // The directory chooser, full screen, help and about.
 #include "ProgramFixture.h"
 
+#include <StorageDefs.h>
 #include <View.h>
 
 #include <unistd.h>
@@ -161,6 +162,10 @@ protected:
         ProgramTest::SetUp();
         OpenWindow();
         fHelp = ExecutableDirectory() + "/Help.html";
+        // The viewer's help path holds B_PATH_NAME_LENGTH bytes with its terminator; beyond
+        // that it reports the page missing, which this test cannot tell from a fault.
+        ASSERT_LT(fHelp.size(), size_t(B_PATH_NAME_LENGTH))
+            << "the test executable's folder is too deep for the help page's path: " << fHelp;
         std::filesystem::remove(fHelp);
     }
     void TearDown() override
@@ -200,7 +205,7 @@ TEST_F(HelpTest, LooksOnlyBesideTheExecutable)
         StdoutCapture output;
         Send(MSG_HELP);
         EXPECT_EQ(output.Text(), "");
-        EXPECT_EQ(headless::LaunchedDocuments().size(), 3u);
+        ASSERT_EQ(headless::LaunchedDocuments().size(), 3u);
         EXPECT_EQ(headless::LaunchedDocuments().back(), fHelp);
     }
 }

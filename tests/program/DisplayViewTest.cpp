@@ -34,12 +34,32 @@ BBitmap* QuadrantBitmap(int width, int height)
     return bitmap;
 }
 
+// The picture view; while marking, each Draw ends by filling the whole view magenta, which
+// the update's clip keeps to exactly what the update repaints.
+class MarkingView : public CDisplayView {
+public:
+    using CDisplayView::CDisplayView;
+    void Draw(BRect updateRect) override
+    {
+        CDisplayView::Draw(updateRect);
+        if (marking) {
+            rgb_color high = HighColor();
+            SetHighColor(255, 0, 255);
+            FillRect(Bounds());
+            SetHighColor(high);
+        }
+    }
+    bool marking = false;   // read and written with the window locked
+};
+
+constexpr uint32 kMarked = 0xff00ff;
+
 // A window holding only the picture view at its origin, recording the ticks it gets.
 class ViewWindow : public BWindow {
 public:
     explicit ViewWindow(BRect frame) : BWindow(frame, "view test", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0)
     {
-        view = new CDisplayView(Bounds());
+        view = new MarkingView(Bounds());
         AddChild(view);
     }
     void MessageReceived(BMessage* message) override
@@ -51,7 +71,7 @@ public:
             BWindow::MessageReceived(message);
         }
     }
-    CDisplayView* view;
+    MarkingView* view;
     std::mutex lock;
     int ticks = 0;
 };
@@ -200,6 +220,24 @@ TEST_F(DisplayViewTest, CaptionSitsAtTheBottomRightAndToggleRepaintsOnlyIt)
     EXPECT_TRUE(AnyLight(left, 289 - 14, 389, 291)) << "toggled twice, the caption is back";
 }
 
+// A new picture and its caption are drawn in one update, and reach the screen in one
+// present: no frame may show the picture without its name.
+TEST_F(DisplayViewTest, APictureAndItsCaptionArePresentedAsOne)
+{
+    Open(BRect(0, 0, 399, 299));
+    char name[] = "a.jpg";
+    int presents = fHost->PresentCount();
+    WithView([&](CDisplayView* view) { view->SetBitmap(QuadrantBitmap(20, 20), name); });
+    EXPECT_TRUE(AnyLight(340, 275, 389, 291)) << "the caption is drawn";
+    EXPECT_EQ(fHost->PresentCount(), presents + 1);
+    // The picture covers (190, 140) to (209, 159); the caption ends near (389, 289).
+    pellorin::host::PixelRect area = fHost->LastPresentedArea();
+    EXPECT_LE(area.x, 190);
+    EXPECT_LE(area.y, 140);
+    EXPECT_GE(area.x + area.width - 1, 389);
+    EXPECT_GE(area.y + area.height - 1, 289);
+}
+
 TEST_F(DisplayViewTest, ResizeRepaintsTheMovedPictureAndCaption)
 {
     Open(BRect(0, 0, 400, 300));
@@ -214,6 +252,89 @@ TEST_F(DisplayViewTest, ResizeRepaintsTheMovedPictureAndCaption)
     EXPECT_EQ(Pixel(298, 173), 0xffffffu);
     EXPECT_TRUE(AnyLight(440, 270, 495, 292)) << "the caption moved to the new corner";
     EXPECT_FALSE(AnyLight(340, 255, 396, 296)) << "the old caption is gone";
+}
+
+// What a resize repaints: where the picture and the caption were and where they go, measured
+// from the last size the view knew (also when it learnt it without a picture), plus what the
+// window uncovers, and nothing else.
+TEST_F(DisplayViewTest, ResizeRepaintsTheOldAndNewPictureAndCaptionRectangles)
+{
+    struct Size {
+        float width, height;   // right minus left of the bounds
+    };
+    struct Case {
+        const char* name;
+        Size open;
+        bool pictureAtOpen;
+        std::vector<Size> resizesBefore;   // then the picture is set, if not yet
+        bool picture;
+        Size last;
+    };
+    const Case cases[] = {
+        {"grown to the right", {400, 300}, true, {}, true, {500, 300}},
+        {"shrunk both ways", {500, 350}, true, {}, true, {400, 300}},
+        {"grown without a picture", {400, 300}, false, {}, false, {500, 340}},
+        {"after a resize made without a picture", {400, 300}, false, {{500, 300}}, true, {600, 320}},
+    };
+    char name[] = "a-caption.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fWindow != nullptr)
+            TearDown();
+        Open(BRect(0, 0, c.open.width, c.open.height));
+        if (c.pictureAtOpen)
+            WithView([&](CDisplayView* view) { view->SetBitmap(QuadrantBitmap(100, 50), name); });
+        Size previous = c.open;
+        for (const Size& size : c.resizesBefore) {
+            fHost->UserResize(BRect(0, 0, size.width, size.height));
+            WaitIdle();
+            previous = size;
+        }
+        if (c.picture && !c.pictureAtOpen)
+            WithView([&](CDisplayView* view) { view->SetBitmap(QuadrantBitmap(100, 50), name); });
+        float sw = 0;
+        WithView([&](CDisplayView* view) {
+            sw = view->StringWidth(name);
+            fWindow->view->marking = true;
+        });
+        fHost->UserResize(BRect(0, 0, c.last.width, c.last.height));
+        WaitIdle();
+        WithView([&](CDisplayView*) { fWindow->view->marking = false; });
+
+        // The picture's rectangle (bounds (0, 0, 99, 49)) and the caption's for each size.
+        std::vector<BRect> repainted;
+        if (c.picture) {
+            for (const Size& size : {previous, c.last}) {
+                repainted.push_back(
+                    BRect(0, 0, 99, 49).OffsetByCopy(size.width * 0.5f - 49.5f, size.height * 0.5f - 24.5f));
+                repainted.push_back(BRect(size.width - 15 - sw, size.height - 40, size.width - 5, size.height - 5));
+            }
+        }
+        // The uncovered strips (and the edge next to them) may be repainted too.
+        auto inStrip = [&](int x, int y) {
+            return (previous.width != c.last.width && x >= std::min(previous.width, c.last.width) - 1)
+                || (previous.height != c.last.height && y >= std::min(previous.height, c.last.height) - 1);
+        };
+        headless::HeadlessWindow::Image image = fHost->Snapshot();
+        int wrong = 0;
+        for (int y = 0; y <= int(c.last.height); y++) {
+            for (int x = 0; x <= int(c.last.width); x++) {
+                bool marked = (image.At(x, y) & 0xffffff) == kMarked;
+                // A pixel wholly inside a rectangle must be repainted; one more than a
+                // pixel away from all of them must not, unless uncovered.
+                bool inside = false, near = false;
+                for (const BRect& r : repainted) {
+                    inside |= x >= r.left && x + 1 <= r.right + 1 && y >= r.top && y + 1 <= r.bottom + 1;
+                    near |= x >= r.left - 1 && x <= r.right + 1 && y >= r.top - 1 && y <= r.bottom + 1;
+                }
+                if ((inside && !marked) || (!near && !inStrip(x, y) && marked)) {
+                    if (wrong++ < 5)
+                        ADD_FAILURE() << "(" << x << ", " << y << ") " << (marked ? "repainted" : "not repainted");
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(DisplayViewTest, SetBitmapWithoutNameClearsTheCaptionAndLongNamesAreKept)

@@ -178,3 +178,46 @@ TEST_F(HostileDirectoryTest, DirectoryDeletedOrPictureReplacedMidShow)
         Pulse();
     EXPECT_FALSE(IsEnabled("Play")) << "the looping show goes on";
 }
+
+// A name is printed with its control bytes escaped, so it can neither act on the user's
+// terminal nor forge a line; every other byte is printed as it is.
+TEST_F(HostileDirectoryTest, FailureLinesEscapeControlBytesInNames)
+{
+    const std::map<std::string, std::string> printedAs = {
+        {"\x1b]0;retitled\x07.txt", "\\033]0;retitled\\007.txt"},
+        {"\x1b[2J\x1b[H-clear.txt", "\\033[2J\\033[H-clear.txt"},
+        {"x'!\nComplete failure in translation of 'forged", "x'!\\012Complete failure in translation of 'forged"},
+        {"carriage\rreturn.txt", "carriage\\015return.txt"},
+        {"tab\tand\x01one.txt", "tab\\011and\\001one.txt"},
+        {"delete\x7f.txt", "delete\\177.txt"},
+        {"utf8-csi-\xc2\x9b"
+         "2J.txt",
+            "utf8-csi-\\302\\2332J.txt"},
+        {"utf8-c1-edges-\xc2\x80\xc2\x9f.txt", "utf8-c1-edges-\\302\\200\\302\\237.txt"},
+        {"utf8-text-\xc2\xa0\xc3\xa9\xe2\x82\xac.txt", "utf8-text-\xc2\xa0\xc3\xa9\xe2\x82\xac.txt"},
+        {"not-utf8-\x9b\xff\xc2.txt", "not-utf8-\x9b\xff\xc2.txt"},
+        {"back\\slash 'quoted'.txt", "back\\slash 'quoted'.txt"},
+    };
+    for (const auto& [name, printed] : printedAs)
+        fDirectory.AddFile(name, "not a picture");
+    Choose(fDirectory.Path());
+
+    StdoutCapture output;
+    Send(MSG_PLAY);
+    std::string expected;
+    for (const std::string& name : DirectoryOrder(fDirectory.Path())) {
+        Pulse();
+        expected += "Complete failure in translation of '" + printedAs.at(name) + "'!\n";
+    }
+    EXPECT_EQ(output.Text(), expected);
+}
+
+TEST_F(HostileDirectoryTest, BadDirectoryLineEscapesControlBytesInThePath)
+{
+    std::string path = fDirectory.AddDirectory("gone\x1b[2J\n");
+    Choose(path);
+    std::filesystem::remove(path);
+    StdoutCapture output;
+    Send(MSG_PLAY);
+    EXPECT_EQ(output.Text(), "Icon loading problem: bad directory (" + fDirectory.Path() + "/gone\\033[2J\\012)?\n");
+}

@@ -32,9 +32,13 @@ protected:
         OpenWindow();
     }
 
-    // A directory of solid pictures; fColours maps each name to its colour.
+    // The directory holds count solid pictures and nothing else; fColours maps each name to
+    // its colour.
     void MakePictures(int count)
     {
+        for (const std::string& name : DirectoryOrder(fDirectory.Path()))
+            std::filesystem::remove_all(fDirectory.Path() + "/" + name);
+        fColours.clear();
         const uint32 colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff};
         for (int i = 0; i < count; i++) {
             std::string name = "picture" + std::to_string(i) + ".png";
@@ -344,5 +348,131 @@ TEST_F(PlaybackTest, EmptyOrMissingDirectoryEndsOrIdlesByLoop)
         EXPECT_EQ(State(), c.state);
         EXPECT_EQ(output.Text(), c.missing ? "Icon loading problem: bad directory (" + path + ")?\n" : "");
         EXPECT_EQ(CentreColour(), kBlack);
+    }
+}
+
+// The timing edge cases, each a timeline on the virtual clock: at each step the clock is
+// set (which may pulse), the command is handled, and then the picture on the view, the
+// beeps so far and the state are what the step says. Times are microseconds after Play.
+TEST_F(PlaybackTest, TimelineEdgeCases)
+{
+    // Not a command: the test writes entry 0 again, in kRepainted.
+    constexpr uint32 kRepaintFirstEntry = 0;
+    constexpr uint32 kRepainted = 0xff00ff;
+    constexpr int kRepaintedEntry = -2;
+    constexpr bigtime_t kSecond = 1000000;
+    struct Step {
+        bigtime_t at;
+        uint32 command;
+        int shown;   // the position whose picture is on the view, or kRepaintedEntry
+        int beeps;
+        const char* state;
+    };
+    struct Case {
+        const char* name;
+        int entries;
+        bool loop;
+        int32 period;   // seconds
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"play while running restarts the list at the old due time", 3, false, 3,
+            {
+                {1, MSG_TICK, 0, 0, "Running"},
+                {3 * kSecond + 2, MSG_TICK, 1, 0, "Running"},   // due at 6 s + 2
+                {4 * kSecond, MSG_PLAY, 1, 0, "Running"},
+                {4 * kSecond + 1, MSG_TICK, 1, 0, "Running"},
+                {6 * kSecond + 2, MSG_TICK, 1, 0, "Running"},
+                {6 * kSecond + 3, MSG_TICK, 0, 0, "Running"},
+            }},
+        {"forward onto the last entry while running, loop off", 3, false, 3,
+            {
+                {1, MSG_TICK, 0, 0, "Running"},
+                {1 * kSecond, MSG_FORWARD, 1, 0, "Running"},
+                {2 * kSecond, MSG_FORWARD, 2, 0, "Running"},   // due at 5 s
+                {2 * kSecond + 1, MSG_FORWARD, 2, 0, "Running"},
+                {5 * kSecond, MSG_TICK, 2, 0, "Running"},
+                {5 * kSecond + 1, MSG_TICK, 2, 1, "Stopped"},
+            }},
+        {"forward onto the last entry while running, loop on", 3, true, 3,
+            {
+                {1, MSG_TICK, 0, 0, "Running"},
+                {2 * kSecond, MSG_FORWARD, 1, 0, "Running"},
+                {2 * kSecond + 1, MSG_FORWARD, 2, 0, "Running"},   // due at 5 s + 1
+                {5 * kSecond + 2, MSG_TICK, 2, 0, "Running"},   // nothing after it; due at 8 s + 2
+                {8 * kSecond + 2, MSG_TICK, 2, 0, "Running"},
+                {8 * kSecond + 3, MSG_TICK, 0, 0, "Running"},
+            }},
+        {"loop waits one whole period after the last entry", 2, true, 5,
+            {
+                {1, MSG_TICK, 0, 0, "Running"},
+                {5 * kSecond + 2, MSG_TICK, 1, 0, "Running"},   // the last; due at 10 s + 2
+                {10 * kSecond + 2, MSG_TICK, 1, 0, "Running"},
+                {10 * kSecond + 3, MSG_TICK, 0, 0, "Running"},
+            }},
+        {"a single entry without loop ends in the tick that shows it", 1, false, 3,
+            {
+                {1, MSG_TICK, 0, 1, "Stopped"},
+                {10 * kSecond, MSG_TICK, 0, 1, "Stopped"},
+            }},
+        {"a single entry with loop is loaded again every period", 1, true, 3,
+            {
+                {1, MSG_TICK, 0, 0, "Running"},
+                {1 * kSecond, kRepaintFirstEntry, 0, 0, "Running"},
+                {3 * kSecond + 1, MSG_TICK, 0, 0, "Running"},
+                {3 * kSecond + 2, MSG_TICK, kRepaintedEntry, 0, "Running"},
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        MakePictures(c.entries);
+        Choose(fDirectory.Path());
+        SendPeriod(c.period);
+        if (c.loop)
+            Send(MSG_TOGGLE_LOOP);
+        bigtime_t start = system_time();
+        Send(MSG_PLAY);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(testing::Message() << "at " << step.at << " us");
+            headless::SetTime(start + step.at);
+            WaitIdle();
+            if (step.command == kRepaintFirstEntry)
+                fDirectory.AddPicture(fOrder[0], 40, 30, kRepainted);
+            else
+                Send(step.command);
+            EXPECT_EQ(CentreColour(), step.shown == kRepaintedEntry ? kRepainted : ColourAt(step.shown));
+            EXPECT_EQ(headless::BeepCount(), step.beeps);
+            EXPECT_EQ(State(), step.state);
+        }
+    }
+}
+
+// Each Period item, chosen in the menu, is marked and keeps a slide up for its own period.
+TEST_F(PlaybackTest, EveryPeriodItemSetsItsPeriod)
+{
+    const std::pair<const char*, bigtime_t> items[] = {{"No Delay", 0}, {"1 Second", 1}, {"3 Seconds", 3},
+        {"5 Seconds", 5}, {"10 Seconds", 10}, {"1 Minute", 60}, {"5 Minutes", 300}};
+    MakePictures(2);
+    for (const auto& [label, seconds] : items) {
+        SCOPED_TRACE(label);
+        TearDown();
+        SetUp();
+        Choose(fDirectory.Path());
+        ASSERT_TRUE(fHostWindow->ChooseMenuItem(label));
+        WaitIdle();
+        EXPECT_TRUE(IsMarked(label));
+        bigtime_t start = system_time();
+        Send(MSG_PLAY);
+        headless::SetTime(start + 1);
+        Send(MSG_TICK);
+        ASSERT_EQ(CentreColour(), ColourAt(0));
+        headless::SetTime(start + 1 + seconds * 1000000);
+        Send(MSG_TICK);
+        EXPECT_EQ(CentreColour(), ColourAt(0)) << "the slide is due only after its period";
+        headless::SetTime(start + 2 + seconds * 1000000);
+        Send(MSG_TICK);
+        EXPECT_EQ(CentreColour(), ColourAt(1));
     }
 }

@@ -246,6 +246,28 @@ TEST_F(WindowTest, ShortcutsActOnlyWhenTheirItemIsEnabledAfterRefreshing)
     EXPECT_EQ(CentreColour(), second);
 }
 
+TEST_F(WindowTest, ShortcutsWithAFurtherModifierDoNothing)
+{
+    TempDirectory directory;
+    for (int i = 0; i < 3; i++)
+        directory.AddPicture("p" + std::to_string(i) + ".png", 8, 8, 0x100000u * uint32(i + 1));
+    Choose(directory.Path());
+
+    fHostWindow->PressKey('p', B_COMMAND_KEY | B_SHIFT_KEY);   // Ctrl+Shift+P: no Play
+    WaitIdle();
+    Pulse();
+    EXPECT_EQ(CentreColour(), 0u);
+
+    fHostWindow->PressKey('p');
+    WaitIdle();
+    Pulse();
+    ASSERT_NE(CentreColour(), 0u);
+    fHostWindow->PressKey('.', B_COMMAND_KEY | B_OPTION_KEY);   // Ctrl+Alt+.: no Stop
+    WaitIdle();
+    EXPECT_TRUE(IsEnabled("Stop"));
+    EXPECT_FALSE(IsEnabled("Play"));
+}
+
 TEST_F(WindowTest, EditItemsDoNothing)
 {
     StdoutCapture output;

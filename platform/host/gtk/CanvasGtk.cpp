@@ -39,27 +39,29 @@ void CanvasGtk::Resize(int32 width, int32 height, int32 scale)
     fSurface = surface;
 }
 
-void CanvasGtk::Copy(const PixelBuffer& buffer, const PixelRect& area)
+void CanvasGtk::Copy(const PixelBuffer& buffer, const std::vector<PixelRect>& areas)
 {
     if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0 || buffer.scale < 1)
         return;
-    int32 left = std::max(area.x, int32(0));
-    int32 top = std::max(area.y, int32(0));
-    int32 right = std::min(area.x + area.width, buffer.width);
-    int32 bottom = std::min(area.y + area.height, buffer.height);
-
+    // All areas under one hold of the lock: a paint sees all of them or none.
     std::lock_guard lock(fLock);
     Resize(buffer.width, buffer.height, buffer.scale);
-    if (left >= right || top >= bottom)
-        return;
     cairo_surface_flush(fSurface);
     uint8* target = cairo_image_surface_get_data(fSurface);
     int stride = cairo_image_surface_get_stride(fSurface);
-    for (int32 y = top; y < bottom; y++) {
-        memcpy(target + size_t(y) * size_t(stride) + size_t(left) * 4,
-            buffer.data + size_t(y) * size_t(buffer.stride) + size_t(left) * 4, size_t(right - left) * 4);
+    for (const PixelRect& area : areas) {
+        int32 left = std::max(area.x, int32(0));
+        int32 top = std::max(area.y, int32(0));
+        int32 right = std::min(area.x + area.width, buffer.width);
+        int32 bottom = std::min(area.y + area.height, buffer.height);
+        if (left >= right || top >= bottom)
+            continue;
+        for (int32 y = top; y < bottom; y++) {
+            memcpy(target + size_t(y) * size_t(stride) + size_t(left) * 4,
+                buffer.data + size_t(y) * size_t(buffer.stride) + size_t(left) * 4, size_t(right - left) * 4);
+        }
+        cairo_surface_mark_dirty_rectangle(fSurface, left, top, right - left, bottom - top);
     }
-    cairo_surface_mark_dirty_rectangle(fSurface, left, top, right - left, bottom - top);
 }
 
 void CanvasGtk::Paint(cairo_t* cr, int firstRow)

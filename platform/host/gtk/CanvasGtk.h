@@ -5,6 +5,7 @@
 #pragma once
 
 #include <mutex>
+#include <vector>
 
 #include "Host.h"
 
@@ -20,9 +21,9 @@ public:
     CanvasGtk(const CanvasGtk&) = delete;
     CanvasGtk& operator=(const CanvasGtk&) = delete;
 
-    // Any thread: copies area of buffer (clipped to it). The copy takes the buffer's size;
-    // on a change of size what both have in common is kept.
-    void Copy(const PixelBuffer& buffer, const PixelRect& area);
+    // Any thread: copies the areas of buffer (clipped to it), all at once. The copy takes
+    // the buffer's size; on a change of size what both have in common is kept.
+    void Copy(const PixelBuffer& buffer, const std::vector<PixelRect>& areas);
 
     // Main thread: paints the copy into cr (already clipped to the damage), its row
     // firstRow at the target's row 0.

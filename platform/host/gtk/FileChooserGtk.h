@@ -1,5 +1,8 @@
-// The open panel's GtkFileChooserDialog, made at the first Show and then only hidden and
-// shown again. Main thread only, but for IsShowing() and DetachClient(), on any thread.
+// The open panel's GtkFileChooserDialog. A dialog is made for each showing and destroyed
+// when it hides, so that no hidden dialog keeps watching the folder it listed (GTK's file
+// list holds on to memory for every entry that vanishes from a watched folder); the next
+// one opens in the folder, at the size and in the place the user left the last one.
+// Main thread only, but for IsShowing(), WillShow() and DetachClient(), on any thread.
 #pragma once
 
 #include <atomic>
@@ -24,20 +27,29 @@ public:
     // Any thread: marks the panel as showing before the main thread gets to Show it.
     void WillShow() { fShowing = true; }
 
+    // Opens in startDirectory the first time and whenever it differs from the one given
+    // before; otherwise in the folder the user left. A dialog on screen is only raised.
     void Show(const std::string& startDirectory);
     void Hide();
     void Destroy();
 
 private:
-    void Build();
+    void Build(const std::string& startDirectory);
     void Answer(int response);
+    void Remember();
+    static void Mapped(GtkWidget* dialog, void* self);
     static void Responded(GtkWidget* dialog, int response, void* self);
     static int CloseRequested(GtkWidget* dialog, GdkEvent* event, void* self);
 
     ClientLinkGtk<OpenPanelClient> fClient;
-    GtkWidget* fDialog = nullptr;
+    GtkWidget* fDialog = nullptr;   // on screen, or null
     std::atomic<bool> fShowing = false;
-    bool fVisible = false;
+
+    // What the user left the last dialog at.
+    std::string fGivenDirectory;
+    std::string fLeftFolder;
+    bool fPlaced = false;
+    int fX = 0, fY = 0, fWidth = 0, fHeight = 0;
 };
 
 }   // namespace pellorin::host

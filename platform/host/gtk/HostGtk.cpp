@@ -1,10 +1,10 @@
 // Implements: pellorin::host::Get() with the GTK host: the monotonic clock, the main loop and
 // its wake-up, the beep, the cursor, screen frames, text settings, the menu bar's height,
-// windows, the open panel, the alert and launching documents through GIO.
+// windows, the open panel, the alert, launching documents (LaunchGtk.cpp), and standard output
+// through the relay.
 // Does not: run a second display connection (BackendGtk.cpp chooses X11 or Wayland).
 #include "HostGtk.h"
 
-#include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
@@ -18,7 +18,9 @@
 
 #include "AlertGtk.h"
 #include "BackendGtk.h"
+#include "LaunchGtk.h"
 #include "OpenPanelGtk.h"
+#include "StandardOutputRelay.h"
 #include "TextSettingsGtk.h"
 #include "WindowGtk.h"
 
@@ -44,6 +46,9 @@ HostGtk::HostGtk()
             "(construct the BApplication before any other thread runs)\n");
         abort();
     }
+    // The desktop's process: a reader of standard output that stops must not block the
+    // window thread that prints a failure line.
+    pellorin::app::RelayStandardOutput();
     // Pango initialises fontconfig on a thread of its own when the first font map is made,
     // and the first text measured waits for it: made now, it runs while GTK starts.
     pango_cairo_font_map_get_default();
@@ -174,19 +179,9 @@ int32 HostGtk::RunAlert(const AlertParams& params)
 
 status_t HostGtk::LaunchDocument(const std::string& path)
 {
-    // On the calling thread: GIO's lookup and spawn are thread-safe and do not wait for the
-    // launched program, and the window thread needs the result without waiting for the
+    // On the calling thread: the window thread needs the result without waiting for the
     // main thread.
-    char* absolute = g_canonicalize_filename(path.c_str(), nullptr);
-    char* uri = g_filename_to_uri(absolute, nullptr, nullptr);
-    g_free(absolute);
-    if (uri == nullptr)
-        return B_LAUNCH_FAILED;
-    GError* error = nullptr;
-    gboolean launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
-    g_free(uri);
-    g_clear_error(&error);
-    return launched ? B_OK : B_LAUNCH_FAILED;
+    return LaunchDocumentGtk(path);
 }
 
 }   // namespace pellorin::host

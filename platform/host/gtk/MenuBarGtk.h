@@ -1,6 +1,7 @@
 // A window's GtkMenuBar, mirroring the MenuBarModel the window gives; main thread only.
 // Its items post choices to the client; before each opening it asks the client for fresh
-// item states and applies them before the menu is drawn.
+// item states and waits briefly to apply them before the menu is drawn. States that come
+// later (ApplyStates) change the items in place, the open menu's too.
 #pragma once
 
 #include <unordered_map>

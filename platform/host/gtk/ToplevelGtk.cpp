@@ -123,16 +123,18 @@ void ToplevelGtk::SetMenuStates(const std::vector<MenuItemState>& states)
         fBar->ApplyStates(states);
 }
 
-void ToplevelGtk::Invalidate(const PixelRect& area, int32 scale)
+void ToplevelGtk::Invalidate(const std::vector<PixelRect>& areas, int32 scale)
 {
     if (fArea == nullptr || scale < 1)
         return;
-    // The units the area touches.
-    int left = area.x / scale;
-    int top = area.y / scale;
-    int right = (area.x + area.width + scale - 1) / scale;
-    int bottom = (area.y + area.height + scale - 1) / scale;
-    gtk_widget_queue_draw_area(fArea, left, top - FirstVisibleRow(), right - left, bottom - top);
+    for (const PixelRect& area : areas) {
+        // The units the area touches.
+        int left = area.x / scale;
+        int top = area.y / scale;
+        int right = (area.x + area.width + scale - 1) / scale;
+        int bottom = (area.y + area.height + scale - 1) / scale;
+        gtk_widget_queue_draw_area(fArea, left, top - FirstVisibleRow(), right - left, bottom - top);
+    }
 }
 
 void ToplevelGtk::ScaleChanged(void* widget, void*, void* self)

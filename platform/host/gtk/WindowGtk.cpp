@@ -64,10 +64,11 @@ int32 WindowGtk::ScaleFactor()
     return fToplevel->ScaleFactor();
 }
 
-void WindowGtk::Present(const PixelBuffer& buffer, const PixelRect& area)
+void WindowGtk::Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas)
 {
-    fToplevel->Canvas().Copy(buffer, area);
-    fMainThread.Post([toplevel = fToplevel, area, scale = buffer.scale] { toplevel->Invalidate(area, scale); });
+    // One copy and one invalidation: GTK's next frame repaints all the areas together.
+    fToplevel->Canvas().Copy(buffer, areas);
+    fMainThread.Post([toplevel = fToplevel, areas, scale = buffer.scale] { toplevel->Invalidate(areas, scale); });
 }
 
 }   // namespace pellorin::host

@@ -30,7 +30,7 @@ public:
     void SetMenuBar(const MenuBarModel& model, int32 barHeight) override;
     void SetMenuStates(const std::vector<MenuItemState>& states) override;
     int32 ScaleFactor() override;
-    void Present(const PixelBuffer& buffer, const PixelRect& area) override;
+    void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas) override;
 
 private:
     MainThreadGtk& fMainThread;

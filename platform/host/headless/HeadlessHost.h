@@ -72,8 +72,10 @@ public:
     // The window moves to a monitor of that scale (HostScaleChanged); the image is black
     // until the window presents at the new scale.
     void MoveToScale(int32 scale);
+    // Presents so far: one for each update, whatever its number of areas.
     int32 PresentCount();
-    // The last presented area, clipped to the image.
+    // The bounding box of the last present's areas, clipped to the image; empty when none
+    // of them held a pixel of it.
     host::PixelRect LastPresentedArea();
 
     // Input; each returns once delivered to the window's client.

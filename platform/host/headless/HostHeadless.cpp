@@ -4,7 +4,8 @@
 // - Beep, cursor hiding, launching documents: recorded; the launch answers what the test set.
 // - Screen: one screen of a set frame; text settings are the defaults; menu bars are 20 px.
 // - Windows, the open panel and alerts: WindowHeadless.cpp, PanelHeadless.cpp, AlertHeadless.cpp.
-// Not implemented: several screens, real fonts settings, pointer motion.
+// Not implemented: several screens, real fonts settings, pointer motion; the standard output
+// relay (tests read what the program prints at once, from the descriptor).
 #include <algorithm>
 #include <chrono>
 

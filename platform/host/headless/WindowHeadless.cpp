@@ -103,22 +103,33 @@ public:
         return fData.scale;
     }
 
-    void Present(const host::PixelBuffer& buffer, const host::PixelRect& area) override
+    void Present(const host::PixelBuffer& buffer, const std::vector<host::PixelRect>& areas) override
     {
         std::lock_guard<std::mutex> guard(fData.lock);
         HeadlessWindow::Image& image = fData.image;
-        int32 left = std::max({area.x, 0});
-        int32 top = std::max({area.y, 0});
-        int32 right = std::min({area.x + area.width, image.width, buffer.width});
-        int32 bottom = std::min({area.y + area.height, image.height, buffer.height});
         fData.presents++;
-        fData.lastArea = host::PixelRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-        if (buffer.data == nullptr || buffer.scale != fData.scale || right <= left || bottom <= top)
-            return;
-        for (int32 y = top; y < bottom; y++) {
-            memcpy(&image.pixels[size_t(y) * size_t(image.width) + size_t(left)],
-                buffer.data + ptrdiff_t(y) * buffer.stride + ptrdiff_t(left) * 4, size_t(right - left) * 4);
+        // The bounding box of the clipped areas that hold any pixel.
+        int32 boxLeft = image.width, boxTop = image.height, boxRight = 0, boxBottom = 0;
+        for (const host::PixelRect& area : areas) {
+            int32 left = std::max({area.x, 0});
+            int32 top = std::max({area.y, 0});
+            int32 right = std::min({area.x + area.width, image.width, buffer.width});
+            int32 bottom = std::min({area.y + area.height, image.height, buffer.height});
+            if (right <= left || bottom <= top)
+                continue;
+            boxLeft = std::min(boxLeft, left);
+            boxTop = std::min(boxTop, top);
+            boxRight = std::max(boxRight, right);
+            boxBottom = std::max(boxBottom, bottom);
+            if (buffer.data == nullptr || buffer.scale != fData.scale)
+                continue;
+            for (int32 y = top; y < bottom; y++) {
+                memcpy(&image.pixels[size_t(y) * size_t(image.width) + size_t(left)],
+                    buffer.data + ptrdiff_t(y) * buffer.stride + ptrdiff_t(left) * 4, size_t(right - left) * 4);
+            }
         }
+        fData.lastArea = boxRight > boxLeft ? host::PixelRect{boxLeft, boxTop, boxRight - boxLeft, boxBottom - boxTop}
+                                            : host::PixelRect{};
     }
 
     static std::shared_ptr<HeadlessWindow> NewRecord() { return std::shared_ptr<HeadlessWindow>(new HeadlessWindow()); }

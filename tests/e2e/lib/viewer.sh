@@ -15,6 +15,7 @@
 #                                    for its window and menu bar: PEL_VIEWER (pid),
 #                                    PEL_WINDOW (id), PEL_X PEL_Y PEL_W PEL_H (client area),
 #                                    PEL_VIEW_TOP (first screen row below the bar)
+#   pel_await_viewer PID             the same for a viewer started otherwise, as PID
 #   pel_output_has TEXT              the viewer has printed the line TEXT
 #   pel_shoot                        take a screenshot into $PEL_SHOT
 #   pel_at X Y [X Y...]              the pixels of $PEL_SHOT at those points, as RRGGBB lines
@@ -89,14 +90,18 @@ pel_make_show() {
 
 pel_start_viewer() {
     PEL_OUT="$PEL_TMP/viewer.out"
+    "$1" >"$PEL_OUT" 2>"$PEL_TMP/viewer.err" &
+    pel_await_viewer $!
+}
+
+pel_await_viewer() {
+    PEL_VIEWER=$1
+    pel_track "$PEL_VIEWER"
     # Screenshots come and go in a folder of their own: the hidden chooser keeps watching
     # the folders it listed (the show's and its parent), and GTK 3's file list leaks the
     # name of every entry that vanishes from a folder it watches.
     mkdir -p "$PEL_TMP/shots"
     PEL_SHOT="$PEL_TMP/shots/screen.png"
-    "$1" >"$PEL_OUT" 2>"$PEL_TMP/viewer.err" &
-    PEL_VIEWER=$!
-    pel_track "$PEL_VIEWER"
     PEL_WINDOW=$(pel_wait_window Pellorin 20)
     [[ -n "$PEL_WINDOW" ]] || pel_fail "no window titled 'Pellorin' appeared"
     read -r PEL_X PEL_Y PEL_W PEL_H < <(pel_geometry "$PEL_WINDOW")

@@ -128,6 +128,7 @@ TEST_F(LooperTest, PostReturnsAtOnceWhileAHandlerIsBusy)
     ASSERT_TRUE(looper->WaitBlocked());
     // Posting from many threads while the handler blocks must neither wait nor lose anything.
     std::vector<std::thread> posters;
+    posters.reserve(4);
     for (int t = 0; t < 4; t++) {
         posters.emplace_back([looper] {
             for (int i = 0; i < 50; i++)

@@ -37,6 +37,7 @@ TEST(MessengerTest, DeliversToALiveLooperAndFailsCleanlyOnceItIsGone)
     ASSERT_TRUE(WaitUntilIdle(looper));
     EXPECT_EQ(looper->fPings.load(), 1);
 
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is under test
     BMessenger copy(messenger);
     looper->PostMessage(B_QUIT_REQUESTED);
     ASSERT_TRUE(WaitUntilGone(id));

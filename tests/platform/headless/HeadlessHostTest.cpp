@@ -1,3 +1,6 @@
+// What only the headless host does: the virtual clock the test moves, Reset, and the
+// records of what the desktop was asked. The calls every host answers alike are the host
+// contract's (tests/platform/host_contract).
 #include <gtest/gtest.h>
 
 #include <Beep.h>
@@ -7,7 +10,6 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 namespace headless = pellorin::headless;
 namespace host = pellorin::host;
@@ -21,7 +23,7 @@ protected:
 
 }   // namespace
 
-TEST_F(HeadlessHostTest, WaitUntilWakesOnceTheVirtualClockPassesTheDeadline)
+TEST_F(HeadlessHostTest, WaitUntilWakesWhenTheVirtualClockReachesTheDeadlineNotBefore)
 {
     std::mutex lock;
     std::condition_variable cv;
@@ -41,43 +43,15 @@ TEST_F(HeadlessHostTest, WaitUntilWakesOnceTheVirtualClockPassesTheDeadline)
     EXPECT_EQ(waiting.get(), deadline);
 }
 
-TEST_F(HeadlessHostTest, MainLoopRunsUntilItsClientEnds)
-{
-    class Client : public host::MainLoopClient {
-    public:
-        bool HostDispatchPending() override { return ++calls < 3; }
-        std::atomic<int> calls{0};
-    } client;
-    auto loop = std::async(std::launch::async, [&] { host::Get().RunMainLoop(&client); });
-    for (int i = 0; i < 3; i++) {
-        int before = client.calls.load();
-        host::Get().WakeMainLoop();
-        for (int spin = 0; spin < 5000 && client.calls.load() == before; spin++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_EQ(loop.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(client.calls.load(), 3);
-}
-
-TEST_F(HeadlessHostTest, AlertBlocksUntilAnswered)
+TEST_F(HeadlessHostTest, ResetReleasesAThreadBlockedInAnAlert)
 {
     host::AlertParams params{"about", "Pellorin\n", {"OK"}};
-    auto running = std::async(std::launch::async, [&] { return host::Get().RunAlert(params); });
-    host::AlertParams shown;
-    ASSERT_TRUE(headless::WaitForAlert(&shown));
-    EXPECT_EQ(shown.title, "about");
-    EXPECT_EQ(shown.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(running.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
-    headless::AnswerAlert(0);
-    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(running.get(), 0);
-    EXPECT_FALSE(headless::WaitForAlert(nullptr, 10000));
-
-    // Reset must not leave a thread blocked in an alert.
     auto abandoned = std::async(std::launch::async, [&] { return host::Get().RunAlert(params); });
     ASSERT_TRUE(headless::WaitForAlert(nullptr));
     headless::Reset();
-    EXPECT_EQ(abandoned.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(abandoned.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(abandoned.get(), 0);
+    EXPECT_FALSE(headless::WaitForAlert(nullptr, 10000));
 }
 
 TEST_F(HeadlessHostTest, RecordsAndResetsWhatTheDesktopDid)

@@ -98,8 +98,8 @@ TEST_F(HeadlessWindowTest, ShowsPresentedPixelsAtTheFrameSize)
         pixels[i + 3] = 0xaa;
     }
     host::PixelBuffer buffer{pixels.data(), 10, 5, 40};
-    fWindow->Present(buffer, host::PixelRect{2, 1, 3, 2});
-    fWindow->Present(buffer, host::PixelRect{8, 3, 20, 20});   // clipped to the image
+    fWindow->Present(buffer, {host::PixelRect{2, 1, 3, 2}});
+    fWindow->Present(buffer, {host::PixelRect{8, 3, 20, 20}});   // clipped to the image
     image = fHeadless->Snapshot();
     EXPECT_EQ(image.At(2, 1), 0xff0000u);
     EXPECT_EQ(image.At(4, 2), 0xff0000u);
@@ -143,7 +143,7 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
 
     std::vector<uint32> white(20 * 10, 0xffffff);
     host::PixelBuffer buffer{reinterpret_cast<const uint8*>(white.data()), 20, 10, 80, 2};
-    sharp->Present(buffer, host::PixelRect{0, 0, 20, 10});
+    sharp->Present(buffer, {host::PixelRect{0, 0, 20, 10}});
     EXPECT_EQ(shown->Snapshot().At(19, 9), 0xffffffu);
 
     shown->MoveToScale(1);
@@ -152,7 +152,7 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
     headless::HeadlessWindow::Image image = shown->Snapshot();
     EXPECT_EQ(image.width, 10);
     EXPECT_EQ(image.At(0, 0), 0u);
-    sharp->Present(buffer, host::PixelRect{0, 0, 20, 10});   // drawn before the move
+    sharp->Present(buffer, {host::PixelRect{0, 0, 20, 10}});   // drawn before the move
     EXPECT_EQ(shown->Snapshot().At(0, 0), 0u);
     shown->MoveToScale(1);
     EXPECT_EQ(client.scaleChanges, 1) << "no change, no call";

@@ -1,5 +1,7 @@
 // The GTK host's open panel: Open takes a file and enters a folder, Use Folder takes a
-// folder, Cancel and the close button only hide; one dialog serves every showing.
+// folder, Cancel and the close button only hide; a later showing opens where the user left
+// the last one, and a hidden panel keeps no dialog; the dialog belongs to the program's
+// window and first opens centred on it.
 #include <gtk/gtk.h>
 
 #include <filesystem>
@@ -143,15 +145,18 @@ TEST_F(FileChooserGtk, OpenEntersAFolderAndUseFolderTakesOne)
     Press(chooser, "Use Folder");
     EXPECT_TRUE(WaitForLog({"chose " + fRoot + "/sub", "hidden"}));
 
-    // A folder selected but not entered is the one taken.
+    // The next showing opens in the folder entered; a folder selected but not entered is
+    // the one taken.
     chooser = Show(fRoot);
     ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot + "/sub"; }));
+    gtk_file_chooser_set_current_folder(chooser, fRoot.c_str());
     ASSERT_TRUE(Select(chooser, fRoot + "/sub"));
     Press(chooser, "Use Folder");
     EXPECT_TRUE(WaitForLog({"chose " + fRoot + "/sub", "hidden", "chose " + fRoot + "/sub", "hidden"}));
 }
 
-TEST_F(FileChooserGtk, CancelCloseAndHideOnlyHideTheOneDialog)
+TEST_F(FileChooserGtk, CancelCloseAndHideOnlyHideAndLeaveNoDialogWatching)
 {
     GtkFileChooser* chooser = Show(fRoot);
     ASSERT_NE(chooser, nullptr);
@@ -162,7 +167,7 @@ TEST_F(FileChooserGtk, CancelCloseAndHideOnlyHideTheOneDialog)
     chooser = Show(fRoot + "/sub");
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot + "/sub"; }))
-        << "the folder is set at every showing";
+        << "a directory the owner had not given before counts";
     fProbe->RequestClose(fProbe->Find("Open"));
     EXPECT_TRUE(WaitForLog({"hidden", "hidden"}));
 
@@ -171,7 +176,65 @@ TEST_F(FileChooserGtk, CancelCloseAndHideOnlyHideTheOneDialog)
     OnWindowThread([&] { fPanel->Hide(); });
     EXPECT_TRUE(WaitForLog({"hidden", "hidden", "hidden"}));
     EXPECT_TRUE(PumpUntil([&] { return fProbe->Find("Open") == 0; }));
-    EXPECT_EQ(Dialogs(), 1);
+    // A hidden dialog would go on watching the folder it listed.
+    EXPECT_TRUE(PumpUntil([&] { return Dialogs() == 0; }));
+}
+
+TEST_F(FileChooserGtk, ALaterRequestKeepsTheFolderSizeAndPlaceTheUserLeft)
+{
+    GtkFileChooser* chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot; }));
+    gtk_file_chooser_set_current_folder(chooser, (fRoot + "/sub").c_str());
+    ASSERT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot + "/sub"; }));
+
+    // Asked again while on screen: the same dialog, still where the user is.
+    GtkFileChooser* again = Show(fRoot);
+    EXPECT_EQ(again, chooser);
+    PumpFor(100);
+    EXPECT_EQ(CurrentFolder(chooser), fRoot + "/sub");
+
+    XID dialog = fProbe->Find("Open");
+    const X11Probe::Geometry moved{40, 30, 700, 500};
+    fProbe->MoveResize(dialog, moved);
+    ASSERT_TRUE(WaitForGeometry(dialog, moved));
+    Press(chooser, "Cancel");
+    ASSERT_TRUE(WaitForLog({"hidden"}));
+
+    chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot + "/sub"; }))
+        << "the panel went back to the owner's directory";
+    EXPECT_TRUE(WaitForGeometry(fProbe->Find("Open"), moved));
+}
+
+TEST_F(FileChooserGtk, BelongsToTheProgramWindowAndOpensCentredOnIt)
+{
+    FakeWindowClient client;
+    WindowParams params;
+    params.title = Title();
+    params.frame = BRect(400, 300, 600, 450);
+    XID window = 0;
+    std::unique_ptr<Window> program = OpenWindow(&client, params, &window);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitForGeometry(window, {400, 300, 201, 151}));
+
+    GtkFileChooser* chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(chooser))), FindToplevel(Title()));
+    XID dialog = fProbe->Find("Open");
+    X11Probe::Geometry outer, inner;
+    EXPECT_TRUE(PumpUntil([&] {
+        outer = fProbe->ClientGeometry(window);
+        inner = fProbe->ClientGeometry(dialog);
+        return std::abs(2 * inner.x + inner.width - 2 * outer.x - outer.width) <= 2
+            && std::abs(2 * inner.y + inner.height - 2 * outer.y - outer.height) <= 2;
+    })) << "the dialog at "
+        << inner.x << "," << inner.y << " (" << inner.width << "x" << inner.height
+        << ") is not centred on the program's window";
+
+    Press(chooser, "Cancel");
+    OnWindowThread([&] { program.reset(); });
 }
 
 }   // namespace

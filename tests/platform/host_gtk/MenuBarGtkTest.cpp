@@ -155,6 +155,7 @@ TEST_F(MenuBarGtk, ShortcutLabelsReadCtrlAndCarryNoAccelerators)
         {"ctrl+backslash", '\\', B_COMMAND_KEY},
         {"ctrl+period", '.', B_COMMAND_KEY},
         {"ctrl+shift+p", 'p', B_COMMAND_KEY | B_SHIFT_KEY},
+        {"ctrl+alt+period", '.', B_COMMAND_KEY | B_OPTION_KEY},
     };
     fProbe->Focus(fXWindow);
     size_t expected = 0;

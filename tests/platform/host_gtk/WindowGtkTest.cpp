@@ -97,17 +97,22 @@ TEST_F(WindowGtk, PresentedPixelsShowBelowTheMenuBar)
     TestPixels pixels(251, 201, kRed);
     pixels.Fill(0, bar, 251, 201 - bar, kBlue);
     pixels.Fill(100, bar + 50, 10, 10, kGreen);
-    OnWindowThread([&] { fWindow->Present(pixels.Buffer(), PixelRect{0, 0, 251, 201}); });
+    OnWindowThread([&] { fWindow->Present(pixels.Buffer(), {PixelRect{0, 0, 251, 201}}); });
     EXPECT_TRUE(PumpUntil([&] { return fProbe->Pixel(50 + 105, 50 + bar + 55) == kGreen; }));
     EXPECT_EQ(fProbe->Pixel(50, 50 + bar), kBlue) << "the first row below the bar";
     EXPECT_EQ(fProbe->Pixel(50 + 250, 50 + 200), kBlue) << "the last pixel of the content";
     EXPECT_NE(fProbe->Pixel(50 + 200, 50 + bar - 1), kRed) << "the bar covers the rows under it";
 
-    // Only the presented area changes, whatever else the buffer holds now.
+    // Only the presented areas change, whatever else the buffer holds now.
     pixels.Fill(0, 0, 251, 201, kYellow);
-    OnWindowThread([&] { fWindow->Present(pixels.Buffer(), PixelRect{0, bar, 20, 20}); });
-    EXPECT_TRUE(PumpUntil([&] { return fProbe->Pixel(50 + 5, 50 + bar + 5) == kYellow; }));
+    OnWindowThread([&] {
+        fWindow->Present(pixels.Buffer(), {PixelRect{0, bar, 20, 20}, PixelRect{200, 150, 20, 20}});
+    });
+    EXPECT_TRUE(PumpUntil([&] {
+        return fProbe->Pixel(50 + 5, 50 + bar + 5) == kYellow && fProbe->Pixel(50 + 210, 50 + 160) == kYellow;
+    }));
     EXPECT_EQ(fProbe->Pixel(50 + 25, 50 + bar + 5), kBlue);
+    EXPECT_EQ(fProbe->Pixel(50 + 190, 50 + 160), kBlue);
     EXPECT_EQ(fProbe->Pixel(50 + 105, 50 + bar + 55), kGreen);
 }
 

@@ -134,6 +134,8 @@ void X11Probe::Key(const std::string& chord)
             name = "Control_L";
         else if (name == "shift")
             name = "Shift_L";
+        else if (name == "alt")
+            name = "Alt_L";
         KeySym symbol = XStringToKeysym(name.c_str());
         if (symbol == NoSymbol)
             throw std::invalid_argument("X11Probe::Key: no keysym " + name);

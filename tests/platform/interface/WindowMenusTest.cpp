@@ -7,6 +7,7 @@
 #include <MenuBar.h>
 #include <MenuItem.h>
 
+#include <chrono>
 #include <thread>
 
 namespace headless = pellorin::headless;
@@ -20,6 +21,7 @@ constexpr uint32 kStop = FourCC("STOP");
 constexpr uint32 kPeriod = FourCC("PERI");
 constexpr uint32 kPing = FourCC("PING");
 constexpr uint32 kAsk = FourCC("ASK!");
+constexpr uint32 kHold = FourCC("HOLD");
 
 const host::MenuItemModel* FindModel(const std::vector<host::MenuItemModel>& items, const std::string& label)
 {
@@ -32,7 +34,8 @@ const host::MenuItemModel* FindModel(const std::vector<host::MenuItemModel>& ite
     return nullptr;
 }
 
-// Asks a question with an alert when it receives kAsk, and records the answer.
+// Asks a question with an alert when it receives kAsk, and records the answer; on kHold
+// stays busy (as in a long decode) while holding is set, for ten seconds at most.
 class AskingWindow : public RecordingWindow {
 public:
     using RecordingWindow::RecordingWindow;
@@ -40,9 +43,15 @@ public:
     {
         if (message->what == kAsk)
             answer = (new BAlert("about", "Pellorin\n", "OK", "Cancel"))->Go();
+        if (message->what == kHold) {
+            auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (holding && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         RecordingWindow::MessageReceived(message);
     }
     std::atomic<int32> answer = -1;
+    std::atomic<bool> holding = false;
 };
 
 // File: Open (O). Edit: Cut (X, no message). Controls: Play (P), Period > 1 Second,
@@ -140,6 +149,24 @@ TEST_F(WindowMenusTest, OpeningAMenuRunsMenusBeginningFirst)
     EXPECT_TRUE(FindModel(model.menus, "Stop")->enabled);
 }
 
+TEST_F(WindowMenusTest, AnAnswerTooLateForTheFirstDrawStillReachesTheMenu)
+{
+    fWindow->onMenusBeginning = [this] { fBar->FindItem("Play")->SetEnabled(fPlayEnabled); };
+    Open();
+    fPlayEnabled = false;
+    Asking()->holding = true;
+    fWindow->PostMessage(kHold);
+    EXPECT_FALSE(fHost->OpenMenu()) << "the window is busy: no answer within the bound";
+    EXPECT_FALSE(fHost->OpenMenu());
+    EXPECT_TRUE(FindModel(fHost->Menus().menus, "Play")->enabled) << "the menu shows the states it had";
+
+    Asking()->holding = false;
+    WaitIdle();
+    EXPECT_FALSE(FindModel(fHost->Menus().menus, "Play")->enabled) << "the answer came once the window was free";
+    // The first opening's request was overtaken by the second: it is not answered at all.
+    EXPECT_EQ(fWindow->MenusBeginningCount(), 1);
+}
+
 TEST_F(WindowMenusTest, ChoosingPostsACopyOfAnEnabledItemsMessage)
 {
     Open();
@@ -173,8 +200,13 @@ TEST_F(WindowMenusTest, ShortcutsActAfterFreshStates)
     Open();
     const KeyCase cases[] = {
         {"lower case", 'p', B_COMMAND_KEY, kPlay, 1},
-        {"upper case", 'P', B_COMMAND_KEY | B_SHIFT_KEY, kPlay, 1},
+        {"upper case (caps lock)", 'P', B_COMMAND_KEY, kPlay, 1},
         {"punctuation", '.', B_COMMAND_KEY, kStop, 1},
+        // The items take no further modifier: with one, the key is no shortcut at all.
+        {"with shift", 'p', B_COMMAND_KEY | B_SHIFT_KEY, 0, 0},
+        {"upper case with shift", 'P', B_COMMAND_KEY | B_SHIFT_KEY, 0, 0},
+        {"with option (alt)", '.', B_COMMAND_KEY | B_OPTION_KEY, 0, 0},
+        {"with control", 'p', B_COMMAND_KEY | B_CONTROL_KEY, 0, 0},
         {"in another menu", 'o', B_COMMAND_KEY, kOpen, 1},
         {"without the command key", 'p', 0, 0, 0},
         {"item without a message", 'x', B_COMMAND_KEY, 0, 1},

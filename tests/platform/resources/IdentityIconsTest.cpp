@@ -1,8 +1,10 @@
-// The desktop icons are the identity icons drawn through the system palette.
+// The desktop icons are the identity icons drawn through the system palette, the sizes they
+// lack scaled up from one of them by nearest neighbour.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -12,15 +14,21 @@
 namespace {
 
 struct DesktopIcon {
-    const char* path;
-    type_code type;
     uint32 size;
+    type_code sourceType;   // the identity icon it is drawn from
+    uint32 sourceSize;
 };
+
+std::string IconPath(uint32 size)
+{
+    const std::string side = std::to_string(size);
+    return std::string(PELLORIN_ICONS_DIR) + "/" + side + "x" + side + "/apps/pellorin.png";
+}
 
 // Names the case in failure messages.
 void PrintTo(const DesktopIcon& test, std::ostream* out)
 {
-    *out << test.path;
+    *out << IconPath(test.size);
 }
 
 class IdentityIconsTest : public testing::TestWithParam<DesktopIcon> {};
@@ -30,32 +38,41 @@ TEST_P(IdentityIconsTest, PngHasTheIconsPaletteColoursPixelForPixel)
     const DesktopIcon& icon = GetParam();
     const BResources resources(PELLORIN_RESOURCES_FIXTURE);
     size_t size = 0;
-    const auto* indices = static_cast<const uint8*>(resources.LoadResource(icon.type, 101, &size));
+    const auto* indices = static_cast<const uint8*>(resources.LoadResource(icon.sourceType, 101, &size));
     ASSERT_NE(indices, nullptr);
-    ASSERT_EQ(size, icon.size * icon.size);
+    ASSERT_EQ(size, icon.sourceSize * icon.sourceSize);
 
+    const std::string path = IconPath(icon.size);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, icon.path), 0) << icon.path << ": " << image.message;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << path << ": " << image.message;
     EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, 0u) << "an icon has no transparency";
     EXPECT_EQ(image.width, icon.size);
     EXPECT_EQ(image.height, icon.size);
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
-    ASSERT_EQ(rgb.size(), size * 3);
+    ASSERT_EQ(rgb.size(), size_t(icon.size) * icon.size * 3);
 
-    for (size_t i = 0; i < size; i++) {
-        const rgb_color colour = pellorin::SystemPaletteColor(indices[i]);
-        ASSERT_EQ(std::make_tuple(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]),
-            std::make_tuple(colour.red, colour.green, colour.blue))
-            << "pixel " << i % icon.size << ", " << i / icon.size << " of index " << int(indices[i]);
+    // Each source pixel covers a whole square of factor by factor pixels.
+    const uint32 factor = icon.size / icon.sourceSize;
+    for (uint32 y = 0; y < icon.size; y++) {
+        for (uint32 x = 0; x < icon.size; x++) {
+            const uint8 index = indices[(y / factor) * icon.sourceSize + x / factor];
+            const rgb_color colour = pellorin::SystemPaletteColor(index);
+            const size_t at = 3 * (size_t(y) * icon.size + x);
+            ASSERT_EQ(std::make_tuple(rgb[at], rgb[at + 1], rgb[at + 2]),
+                std::make_tuple(colour.red, colour.green, colour.blue))
+                << "pixel " << x << ", " << y << " of index " << int(index);
+        }
     }
 }
 
+// 48 is three times the small icon, so no source pixel is drawn wider than another.
 INSTANTIATE_TEST_SUITE_P(Sizes, IdentityIconsTest,
-    testing::Values(
-        DesktopIcon{PELLORIN_ICON_16_PNG, FourCC("MICN"), 16}, DesktopIcon{PELLORIN_ICON_32_PNG, FourCC("ICON"), 32}),
+    testing::Values(DesktopIcon{16, FourCC("MICN"), 16}, DesktopIcon{32, FourCC("ICON"), 32},
+        DesktopIcon{48, FourCC("MICN"), 16}, DesktopIcon{64, FourCC("ICON"), 32}, DesktopIcon{128, FourCC("ICON"), 32},
+        DesktopIcon{256, FourCC("ICON"), 32}),
     [](const testing::TestParamInfo<DesktopIcon>& test) { return "Size" + std::to_string(test.param.size); });
 
 // Distinct entries keep every colour an icon's art names apart in the PNG.

@@ -21,7 +21,7 @@ TemporaryDirectory::~TemporaryDirectory()
 
 std::string TemporaryDirectory::Write(const std::string& name, const std::vector<uint8>& bytes) const
 {
-    const std::string path = fPath + "/" + name;
+    std::string path = fPath + "/" + name;
     // A new file rather than a truncated one: ext4 flushes a file rewritten by truncation
     // when it is closed, which would make every rewrite in a loop cost a disk write.
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include <Path.h>
 
 #include <cstring>
+#include <memory>
 
 #include "StorageFixture.h"
 
@@ -106,6 +107,36 @@ TEST_F(EntryTest, NamesAreBytesAndFitTheBuffer)
         BPath path(&ref);
         EXPECT_EQ(std::string(path.Leaf()), leaf);
     }
+}
+
+// A reference's name is its own: copies, assignments and renames leave the others' alone,
+// and a copy still names its entry once the original is gone.
+TEST_F(EntryTest, ARefOwnsItsName)
+{
+    MakeFile("first.jpg");
+    MakeFile("second.jpg");
+    auto original = std::make_unique<entry_ref>();
+    ASSERT_EQ(BEntry(At("first.jpg").c_str()).GetRef(original.get()), B_OK);
+    entry_ref copy(*original);
+    entry_ref assigned;
+    ASSERT_EQ(BEntry(At("second.jpg").c_str()).GetRef(&assigned), B_OK);
+    assigned = *original;
+    EXPECT_TRUE(copy == *original && assigned == *original);
+    original->set_name("renamed.jpg");
+    EXPECT_STREQ(copy.name, "first.jpg");
+    EXPECT_TRUE(copy != *original);
+    original.reset();
+    EXPECT_STREQ(assigned.name, "first.jpg");
+    EXPECT_STREQ(BPath(&assigned).Path(), At("first.jpg").c_str());
+
+    entry_ref unset;
+    EXPECT_EQ(entry_ref(unset).name, nullptr);
+    copy = unset;
+    EXPECT_EQ(copy.name, nullptr);
+    EXPECT_TRUE(copy == unset);
+    copy.set_name("");
+    EXPECT_STREQ(copy.name, "");
+    EXPECT_TRUE(copy != unset);
 }
 
 TEST_F(EntryTest, RelativePathsAreTakenFromTheWorkingDirectoryOnce)

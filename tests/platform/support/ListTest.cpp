@@ -8,6 +8,7 @@ namespace {
 
 void* Item(intptr_t value)
 {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a token the list holds, never dereferenced
     return reinterpret_cast<void*>(value);
 }
 
@@ -33,6 +34,7 @@ TEST(ListTest, InvalidPositionsChangeNothing)
     EXPECT_TRUE(list.AddItem(Item(4), 4));
     EXPECT_EQ(list.RemoveItem(2), Item(2));
     std::vector<void*> items;
+    items.reserve(size_t(list.CountItems()));
     for (int32 i = 0; i < list.CountItems(); i++)
         items.push_back(list.ItemAt(i));
     EXPECT_EQ(items, (std::vector<void*>{Item(0), Item(1), Item(3), Item(4)}));

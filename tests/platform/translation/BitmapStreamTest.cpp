@@ -29,6 +29,7 @@ std::vector<uint8> Rows(size_t size)
 
 std::unique_ptr<BBitmap> Detach(BBitmapStream& stream, status_t expected = B_OK)
 {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a marker that DetachBitmap must overwrite
     BBitmap* bitmap = reinterpret_cast<BBitmap*>(uintptr_t(1));
     EXPECT_EQ(stream.DetachBitmap(&bitmap), expected);
     return std::unique_ptr<BBitmap>(bitmap);

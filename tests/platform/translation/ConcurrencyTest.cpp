@@ -21,13 +21,16 @@ constexpr auto kWatchdog = std::chrono::seconds(120);
 constexpr int kThreads = 6;
 constexpr int kRounds = 4;
 
-// One file per translator: libjpeg, libpng, gdk-pixbuf (GIF and WebP), libjxl and icons.
+// One file per translator: libjpeg, libpng, gdk-pixbuf (GIF and WebP), libjxl when built
+// with it, and icons.
 const char* const kFiles[] = {
     "ok-jpeg-baseline-ijg-testorig-ljt.jpg",
     "ok-png-basic-rgba8bit-basn6a08-pngsuite.png",
     "ok-gif-chi-pillow.gif",
     "ok-webp-lossy-hibiscus-wuffs.webp",
+#if PELLORIN_HAVE_JXL
     "ok-jxl-conformance-grayscale-jxlconf.jxl",
+#endif
     "ok-ico-png-32bpp-alpha-imagers-imagers.ico",
 };
 
@@ -55,6 +58,7 @@ TEST(Concurrency, ThreadsTranslateTheSamePixelsAsOneAlone)
     int running = kThreads;
     std::vector<std::string> mismatches;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; round++) {
@@ -86,6 +90,7 @@ TEST(Concurrency, EveryThreadSharesTheDefaultRoster)
 {
     std::vector<BTranslatorRoster*> seen(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; t++)
         threads.emplace_back([&seen, t] { seen[size_t(t)] = BTranslatorRoster::Default(); });
     for (std::thread& thread : threads)

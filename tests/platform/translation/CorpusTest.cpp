@@ -150,6 +150,9 @@ const ReferencePicture* ShownPicture(const std::vector<ReferencePicture>& pictur
 }
 
 class CorpusTest : public testing::TestWithParam<CorpusFile> {};
+// Without a corpus the suite has no cases; Corpus.ManifestIsReadable then fails, naming the
+// folder it looked in.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusTest);
 
 TEST(Corpus, ManifestIsReadable)
 {

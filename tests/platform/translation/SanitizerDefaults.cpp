@@ -4,6 +4,9 @@
 //   cleanly when it gets NULL, which is what malloc answers outside AddressSanitizer;
 // - libxml2 (under librsvg) leaks the value of an SVG's internal entity;
 // - fontconfig, which librsvg loads for SVG text, keeps its caches until exit;
+// - libheif's dav1d plugin (1.15) drops the Dav1dData it made when dav1d refuses an empty
+//   AV1 sample, 40 bytes for each broken AVIF; the allocation's stack ends inside libdav1d
+//   (no frame pointers), so the library is named;
 // - GLib's slice allocator hands memory between threads through caches of its own, which
 //   ThreadSanitizer cannot see synchronised.
 // Settings in ASAN_OPTIONS and LSAN_OPTIONS still take precedence.
@@ -15,7 +18,8 @@ extern "C" const char* __asan_default_options()
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:xmlParseEntityValue\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libdav1d.so\n";
 }
 
 extern "C" const char* __tsan_default_suppressions()

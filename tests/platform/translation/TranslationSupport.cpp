@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "BitmapStream.h"
 #include "File.h"
@@ -17,8 +18,12 @@ std::vector<uint8> ReadBytes(const std::string& path)
 
 std::vector<uint8> CorpusBytes(const std::string& name)
 {
-    std::vector<uint8> bytes = ReadBytes(std::string(PELLORIN_CORPUS) + "/files/" + name);
-    EXPECT_FALSE(bytes.empty()) << "no corpus file " << name;
+    // Thrown, the test fails at once (GoogleTest reports the message): its callers cut,
+    // patch and index these bytes, which an empty vector would turn into a crash.
+    const std::string path = std::string(PELLORIN_CORPUS) + "/files/" + name;
+    std::vector<uint8> bytes = ReadBytes(path);
+    if (bytes.empty())
+        throw std::runtime_error("the shared corpus has no file " + path);
     return bytes;
 }
 

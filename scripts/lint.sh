@@ -1,0 +1,91 @@
+#!/bin/sh
+# Lints the project's own C++ code (app/ window/ view/ platform/ tools/ bench/ tests/; not
+# generated sources such as the packed resources, nor system headers): the formatter check
+# (.clang-format), clang-tidy (.clang-tidy) and cppcheck. Each finding is printed once as
+# "file:line:col: ... [check]"; any finding fails the run. clang-tidy and cppcheck take the
+# compile commands of a configured build directory: BUILD (the first argument), "build"
+# unless given. Full clang-tidy output is kept in BUILD/lint/.
+#   scripts/lint.sh [BUILD]
+set -eu
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD=${1:-build}
+JOBS=${LINT_JOBS:-$(nproc)}
+OWN_DIRS="app window view platform tools bench tests"
+OWN_PATHS="^$ROOT/(app|window|view|platform|tools|bench|tests)/"
+
+if [ ! -f "$BUILD/compile_commands.json" ]; then
+    echo "lint: no $BUILD/compile_commands.json: configure the build first (cmake -S . -B $BUILD)" >&2
+    exit 2
+fi
+for tool in clang-format clang-tidy cppcheck python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "lint: $tool is missing (scripts/ensure-deps.sh installs it)" >&2
+        exit 2
+    fi
+done
+
+OUT="$BUILD/lint"
+rm -rf "$OUT"
+mkdir -p "$OUT/tidy" "$OUT/commands"
+failed=0
+now() { date +%s; }
+
+# report TOOL LOG WHERE HINT: prints the tool's findings in LOG ("file:line:col: ..."), each
+# once, with the time since $start; returns 0 when there were none, else marks the run failed.
+report() {
+    grep -E '^[^ ]+:[0-9]+:[0-9]+: ' "$2" | grep -v ': note: ' | sed "s|^$ROOT/||" | sort -t: -k1,1 -k2,2n -k3,3n | uniq >"$OUT/$1.findings" || true
+    count=$(wc -l <"$OUT/$1.findings")
+    echo "lint: $1: $count findings$3 ($(( $(now) - start )) s)"
+    [ "$count" -eq 0 ] && return 0
+    cat "$OUT/$1.findings"
+    echo "lint: $4"
+    failed=1
+    return 1
+}
+
+# The project's own translation units, and a compile database holding only them.
+python3 - "$BUILD/compile_commands.json" "$OUT/commands/compile_commands.json" "$OWN_PATHS" \
+    >"$OUT/sources" <<'EOF'
+import json, re, sys
+source, target, own = sys.argv[1], sys.argv[2], re.compile(sys.argv[3])
+commands = [c for c in json.load(open(source)) if own.match(c["file"])]
+json.dump(commands, open(target, "w"), indent=1)
+print("\n".join(sorted({c["file"] for c in commands})))
+EOF
+
+start=$(now)
+# shellcheck disable=SC2086
+find $OWN_DIRS -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort \
+    | xargs clang-format --dry-run --Werror >"$OUT/format.log" 2>&1 || true
+report clang-format "$OUT/format.log" "" "clang-format -i FILE... rewrites them in the tree's style" || true
+
+start=$(now)
+# One process per translation unit, each into a log of its own so that parallel output
+# never interleaves; headers are checked as the units include them.
+export ROOT BUILD OUT OWN_PATHS
+xargs -P "$JOBS" -I{} sh -c '
+    log="$OUT/tidy/$(echo "$1" | sed "s|^$ROOT/||; s|/|_|g").log"
+    clang-tidy -p "$BUILD" --quiet "-header-filter=$OWN_PATHS" "$1" >"$log" 2>&1 || echo "$1" >>"$OUT/tidy.failed"
+' sh {} <"$OUT/sources"
+cat "$OUT"/tidy/*.log >"$OUT/clang-tidy.log"
+if report clang-tidy "$OUT/clang-tidy.log" " in $(wc -l <"$OUT/sources") units" \
+    "the notes that go with them are in $OUT/clang-tidy.log" && [ -f "$OUT/tidy.failed" ]; then
+    echo "lint: clang-tidy failed without a finding on:" >&2
+    sed "s|^$ROOT/||" "$OUT/tidy.failed" >&2
+    failed=1
+fi
+
+start=$(now)
+cppcheck --project="$OUT/commands/compile_commands.json" -j "$JOBS" --quiet --inline-suppr \
+    --enable=warning,performance,portability --library=googletest --library=scripts/lint-googletest-typed.cfg \
+    --suppress=missingIncludeSystem \
+    --error-exitcode=1 --template='{file}:{line}:{column}: {severity}: {message} [{id}]' \
+    >"$OUT/cppcheck.log" 2>&1 || true
+if report cppcheck "$OUT/cppcheck.log" "" \
+    "a false finding is silenced on the line above it: // cppcheck-suppress ID ; why" && [ -s "$OUT/cppcheck.log" ]; then
+    cat "$OUT/cppcheck.log" >&2
+    failed=1
+fi
+
+exit "$failed"
