@@ -33,15 +33,17 @@ struct TextSettings {
     int hintMetrics = 0;
 };
 
-// A neutral image of one window's content: B, G, R, X bytes per pixel (cairo RGB24).
+// A neutral image of one window's content: B, G, R, X bytes per pixel (cairo RGB24), in
+// device pixels: scale of them per unit of the content's frame in each direction.
 struct PixelBuffer {
     const uint8* data = nullptr;
-    int32 width = 0;   // pixels
-    int32 height = 0;   // pixels
+    int32 width = 0;   // device pixels
+    int32 height = 0;   // device pixels
     int32 stride = 0;   // bytes per row
+    int32 scale = 1;
 };
 
-// An area in whole pixels of a window's content: [x, x + width) x [y, y + height).
+// An area in whole device pixels of a window's content: [x, x + width) x [y, y + height).
 struct PixelRect {
     int32 x = 0, y = 0, width = 0, height = 0;
 };
@@ -92,6 +94,8 @@ public:
     // window thread is blocked in a modal alert); the host then keeps the states it has
     // until the answer comes through Window::SetMenuStates, which follows every answer.
     virtual bool HostRefreshMenuStates(std::vector<MenuItemState>* states, bigtime_t timeout) = 0;
+    // The window's ScaleFactor() changed (it moved to a monitor of another scale).
+    virtual void HostScaleChanged() = 0;
 };
 
 struct WindowParams {
@@ -119,6 +123,9 @@ public:
     // the presented pixels from row barHeight down.
     virtual void SetMenuBar(const MenuBarModel& model, int32 barHeight) = 0;
     virtual void SetMenuStates(const std::vector<MenuItemState>& states) = 0;
+    // Device pixels per unit of the content, in each direction, as the desktop shows the
+    // window now; at least 1. Any thread; HostScaleChanged tells of a change.
+    virtual int32 ScaleFactor() = 0;
     // Copies the areas of the window's back buffer (the whole content, bar included) to the
     // screen as one: no frame shows some of them changed and others not yet. The buffer is
     // only valid during the call.

@@ -19,13 +19,23 @@ void SetSource(cairo_t* cr, rgb_color color)
     cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
 }
 
+// Device pixels per unit of the back buffer that cr draws into.
+double DeviceScale(cairo_t* cr)
+{
+    double scale = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &scale, nullptr);
+    return scale;
+}
+
 // A box in the view's coordinates in device pixels. The window only ever translates a
-// view's context, so the corners bound it.
+// view's context, so the corners bound it; cairo's device space is still in units.
 DeviceBox ToDevice(cairo_t* cr, double x0, double y0, double x1, double y1)
 {
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
-    return DeviceBox{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    double scale = DeviceScale(cr);
+    return DeviceBox{
+        std::min(x0, x1) * scale, std::min(y0, y1) * scale, std::max(x0, x1) * scale, std::max(y0, y1) * scale};
 }
 
 // The device pixels text drawn at origin inks: the same call recorded, not rasterised,
@@ -45,7 +55,9 @@ DeviceBox TextInk(cairo_t* cr, TextContext& context, const char* text, float siz
     if (cairo_surface_status(recording) == CAIRO_STATUS_SUCCESS) {
         double x, y, width, height;
         cairo_recording_surface_ink_extents(recording, &x, &y, &width, &height);
-        box = DeviceBox{x - kMargin, y - kMargin, x + width + kMargin, y + height + kMargin};
+        double scale = DeviceScale(cr);
+        box = DeviceBox{(x - kMargin) * scale, (y - kMargin) * scale, (x + width + kMargin) * scale,
+            (y + height + kMargin) * scale};
     }
     cairo_surface_destroy(recording);
     return box;

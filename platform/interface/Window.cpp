@@ -1,6 +1,7 @@
 // BWindow: lifecycle, the window's own messages, children, title and pulses.
 #include "Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -84,8 +85,9 @@ BWindow::BWindow(BRect frame, const char* title, window_look, window_feel, uint3
     : BLooper(title), fImpl(std::make_unique<Impl>(this, frame, title, flags))
 {
     fImpl->top->fImpl->Attach(this);
-    fImpl->ResizeBackBuffer(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1);
     fImpl->hostWindow = pellorin::host::Get().CreateWindow(&fImpl->client, HostParams(frame, title, flags));
+    fImpl->scale = std::max(fImpl->hostWindow->ScaleFactor(), int32(1));
+    fImpl->ResizeBackBuffer(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1);
     RegisterWindowLooper(this, true);
 }
 
@@ -171,6 +173,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
     }
     case B_ZOOM:
         Zoom();
+        return;
+    case kMsgHostScale:
+        fImpl->FollowScale();
         return;
     case kMsgHostFrame: {
         BRect reported;

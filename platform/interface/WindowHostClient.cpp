@@ -45,6 +45,11 @@ void WindowHostClient::HostMenuItemChosen(int32 id)
     fWindow.SendMessage(&message);
 }
 
+void WindowHostClient::HostScaleChanged()
+{
+    fWindow.SendMessage(kMsgHostScale);
+}
+
 bool WindowHostClient::HostRefreshMenuStates(std::vector<pellorin::host::MenuItemState>* states, bigtime_t timeout)
 {
     // The window thread sits in a modal alert, which itself waits for this thread.

@@ -16,6 +16,7 @@ enum : uint32 {
     kMsgMenusBeginning = FourCC("_MBG"),
     kMsgMenuItemChosen = FourCC("_MCH"),
     kMsgHostFrame = FourCC("_HFR"),
+    kMsgHostScale = FourCC("_HSC"),
 };
 
 class WindowHostClient : public pellorin::host::WindowClient {
@@ -29,6 +30,7 @@ public:
     void HostKeyDown(const pellorin::host::KeyPress& key) override;
     void HostMenuItemChosen(int32 id) override;
     bool HostRefreshMenuStates(std::vector<pellorin::host::MenuItemState>* states, bigtime_t timeout) override;
+    void HostScaleChanged() override;
 
 private:
     BMessenger fWindow;

@@ -52,7 +52,10 @@ struct BWindow::Impl {
     void Update();
     // Repaints the children of view (and below) that draw, where they meet region.
     void DrawTree(BView* view, const cairo_region_t* region);
+    // width x height units, scale device pixels per unit.
     void ResizeBackBuffer(int32 width, int32 height);
+    // Takes the host window's scale factor: a new back buffer and a full repaint.
+    void FollowScale();
     // Called by a drawing call of the view whose Draw runs, before it draws: box is what
     // the call may change; with opaque, it overwrites every whole pixel inside box. Fills
     // what the view colour still owes there.
@@ -100,11 +103,14 @@ struct BWindow::Impl {
     bigtime_t pulseRate = 500000;
     bigtime_t nextPulse = B_INFINITE_TIMEOUT;
 
-    cairo_surface_t* backBuffer = nullptr;   // RGB24, (Width() + 1) x (Height() + 1)
-    cairo_region_t* dirty = nullptr;   // window pixels to repaint
+    // RGB24, (Width() + 1) x (Height() + 1) units of scale x scale device pixels, with
+    // that device scale: drawing calls take units, regions hold device pixels.
+    cairo_surface_t* backBuffer = nullptr;
+    int32 scale = 1;
+    cairo_region_t* dirty = nullptr;   // device pixels to repaint
     bool updatePending = false;   // a kMsgUpdate is queued
 
-    // Per view, the back-buffer pixels (window coordinates) that it filled with its view
+    // Per view, the back-buffer pixels (device pixels) that it filled with its view
     // colour, that nothing drew over since and that the desktop shows: updates leave them
     // as they are. Views that never filled have none.
     struct PlainPixels {

@@ -34,11 +34,25 @@ cairo_rectangle_int_t BoxPixels(DeviceBox box, bool outward, int32 width, int32 
     return cairo_rectangle_int_t{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
-// The whole pixels a rectangle in window coordinates touches, its right and bottom ones
-// included, cut to the buffer; empty when none.
-cairo_rectangle_int_t PixelCover(BRect area, int32 width, int32 height)
+// The whole device pixels a rectangle in window coordinates touches, its right and bottom
+// units included, cut to the buffer; empty when none.
+cairo_rectangle_int_t PixelCover(BRect area, int32 scale, int32 width, int32 height)
 {
-    return BoxPixels(DeviceBox{area.left, area.top, area.right + 1.0, area.bottom + 1.0}, true, width, height);
+    return BoxPixels(DeviceBox{area.left * double(scale), area.top * double(scale), (area.right + 1.0) * scale,
+                         (area.bottom + 1.0) * scale},
+        true, width, height);
+}
+
+// Adds the rectangles of a region of device pixels to the path of cr, whose matrix is the
+// identity (one unit: scale device pixels).
+void AddToPath(cairo_t* cr, const cairo_region_t* region, int32 scale)
+{
+    for (int i = 0; i < cairo_region_num_rectangles(region); i++) {
+        cairo_rectangle_int_t piece;
+        cairo_region_get_rectangle(region, i, &piece);
+        cairo_rectangle(cr, piece.x / double(scale), piece.y / double(scale), piece.width / double(scale),
+            piece.height / double(scale));
+    }
 }
 
 bool SameColour(rgb_color a, rgb_color b)
@@ -66,18 +80,13 @@ cairo_region_t* BWindow::Impl::PlainArea(const BView* view)
 void BWindow::Impl::FillViewColour(const cairo_region_t* area)
 {
     UpdatePass& current = *pass;
-    int count = cairo_region_num_rectangles(area);
-    if (count == 0)
+    if (cairo_region_is_empty(area))
         return;
     cairo_t* cr = current.cr;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
-    for (int i = 0; i < count; i++) {
-        cairo_rectangle_int_t piece;
-        cairo_region_get_rectangle(area, i, &piece);
-        cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
-    }
+    AddToPath(cr, area, scale);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgb(cr, current.colour.red / 255.0, current.colour.green / 255.0, current.colour.blue / 255.0);
     cairo_fill(cr);
@@ -107,16 +116,12 @@ void BWindow::Impl::DrawTree(BView* view, const cairo_region_t* region)
         if ((child->Flags() & B_WILL_DRAW) != 0) {
             BView::Impl* impl = child->fImpl.get();
             BRect visible = impl->VisibleInWindow();
-            cairo_rectangle_int_t cover = PixelCover(visible, width, height);
+            cairo_rectangle_int_t cover = PixelCover(visible, scale, width, height);
             Region part(cairo_region_create_rectangle(&cover));
             cairo_region_intersect(part.get(), region);
             if (visible.IsValid() && !cairo_region_is_empty(part.get())) {
                 cairo_save(cr);
-                for (int r = 0; r < cairo_region_num_rectangles(part.get()); r++) {
-                    cairo_rectangle_int_t piece;
-                    cairo_region_get_rectangle(part.get(), r, &piece);
-                    cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
-                }
+                AddToPath(cr, part.get(), scale);
                 cairo_clip(cr);
 
                 // What still holds this view's colour is neither filled nor presented.
@@ -132,10 +137,13 @@ void BWindow::Impl::DrawTree(BView* view, const cairo_region_t* region)
 
                 BPoint origin = impl->OriginInWindow();
                 cairo_translate(cr, origin.x, origin.y);
+                // The units the clip touches.
                 cairo_rectangle_int_t extents;
                 cairo_region_get_extents(pass->clip.get(), &extents);
-                BRect updateRect(extents.x - origin.x, extents.y - origin.y, extents.x + extents.width - 1 - origin.x,
-                    extents.y + extents.height - 1 - origin.y);
+                BRect updateRect(std::floor(extents.x / float(scale)) - origin.x,
+                    std::floor(extents.y / float(scale)) - origin.y,
+                    std::ceil((extents.x + extents.width) / float(scale)) - 1 - origin.x,
+                    std::ceil((extents.y + extents.height) / float(scale)) - 1 - origin.y);
                 impl->cr = cr;
                 child->Draw(updateRect);
                 impl->cr = nullptr;
@@ -181,12 +189,16 @@ void BWindow::Impl::ForgetPlainAreas()
 
 void BWindow::Impl::ResizeBackBuffer(int32 width, int32 height)
 {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    width = std::max(width, 1) * scale;
+    height = std::max(height, 1) * scale;
+    double oldScale = 0;
+    if (backBuffer != nullptr)
+        cairo_surface_get_device_scale(backBuffer, &oldScale, nullptr);
     if (backBuffer != nullptr && cairo_image_surface_get_width(backBuffer) == width
-        && cairo_image_surface_get_height(backBuffer) == height)
+        && cairo_image_surface_get_height(backBuffer) == height && oldScale == scale)
         return;
     cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_set_device_scale(fresh, scale, scale);
     cairo_t* cr = cairo_create(fresh);
     // What no view paints shows the default view colour, and the old pixels stay where
     // they were: a resize repaints only what it exposes.
@@ -194,6 +206,7 @@ void BWindow::Impl::ResizeBackBuffer(int32 width, int32 height)
     cairo_paint(cr);
     if (backBuffer != nullptr) {
         cairo_set_source_surface(cr, backBuffer, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_surface_destroy(backBuffer);
     }
@@ -205,13 +218,26 @@ void BWindow::Impl::ResizeBackBuffer(int32 width, int32 height)
     cairo_region_intersect_rectangle(dirty, &all);
 }
 
+void BWindow::Impl::FollowScale()
+{
+    int32 wanted = std::max(hostWindow->ScaleFactor(), int32(1));
+    if (wanted == scale)
+        return;
+    scale = wanted;
+    BRect bounds = self->Bounds();
+    ResizeBackBuffer(int32(std::lround(bounds.Width())) + 1, int32(std::lround(bounds.Height())) + 1);
+    cairo_region_destroy(dirty);
+    dirty = cairo_region_create();
+    Invalidate(bounds);
+}
+
 void BWindow::Impl::Invalidate(BRect area)
 {
     // top is gone while the window's destructor deletes the views.
     if (top == nullptr || !area.IsValid())
         return;
     cairo_rectangle_int_t cover =
-        PixelCover(area, cairo_image_surface_get_width(backBuffer), cairo_image_surface_get_height(backBuffer));
+        PixelCover(area, scale, cairo_image_surface_get_width(backBuffer), cairo_image_surface_get_height(backBuffer));
     if (cover.width == 0 || cover.height == 0)
         return;
     cairo_region_union_rectangle(dirty, &cover);
@@ -254,6 +280,7 @@ void BWindow::Impl::Update()
     buffer.width = cairo_image_surface_get_width(backBuffer);
     buffer.height = cairo_image_surface_get_height(backBuffer);
     buffer.stride = cairo_image_surface_get_stride(backBuffer);
+    buffer.scale = scale;
     // One present for the whole update: a picture must never reach the screen without the
     // caption drawn over it in the same pass.
     std::vector<pellorin::host::PixelRect> areas;

@@ -1,5 +1,5 @@
 // Implements: the presented pixels' copy and its painting with the SOURCE operator.
-// Does not: scale; the copy always has the size of the window's content.
+// Does not: resample; the copy always has the size and scale of the window's back buffer.
 #include "CanvasGtk.h"
 
 #include <cairo.h>
@@ -15,18 +15,23 @@ CanvasGtk::~CanvasGtk()
         cairo_surface_destroy(fSurface);
 }
 
-void CanvasGtk::Resize(int32 width, int32 height)
+void CanvasGtk::Resize(int32 width, int32 height, int32 scale)
 {
+    double oldScale = 0;
+    if (fSurface != nullptr)
+        cairo_surface_get_device_scale(fSurface, &oldScale, nullptr);
     if (fSurface != nullptr && cairo_image_surface_get_width(fSurface) == width
-        && cairo_image_surface_get_height(fSurface) == height)
+        && cairo_image_surface_get_height(fSurface) == height && oldScale == scale)
         return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_set_device_scale(surface, scale, scale);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     if (fSurface != nullptr) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, fSurface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_surface_destroy(fSurface);
     }
@@ -36,11 +41,11 @@ void CanvasGtk::Resize(int32 width, int32 height)
 
 void CanvasGtk::Copy(const PixelBuffer& buffer, const std::vector<PixelRect>& areas)
 {
-    if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0)
+    if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0 || buffer.scale < 1)
         return;
     // All areas under one hold of the lock: a paint sees all of them or none.
     std::lock_guard lock(fLock);
-    Resize(buffer.width, buffer.height);
+    Resize(buffer.width, buffer.height, buffer.scale);
     cairo_surface_flush(fSurface);
     uint8* target = cairo_image_surface_get_data(fSurface);
     int stride = cairo_image_surface_get_stride(fSurface);

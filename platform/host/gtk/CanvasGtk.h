@@ -1,4 +1,5 @@
-// The host's copy of one window's content (bar rows included), as a cairo RGB24 surface.
+// The host's copy of one window's content (bar rows included), as a cairo RGB24 surface in
+// device pixels with the buffer's device scale.
 // A window thread copies presented areas in; the main thread paints from it. Guarded by
 // its own lock, held only for the copy and the paint.
 #pragma once
@@ -29,7 +30,7 @@ public:
     void Paint(cairo_t* cr, int firstRow);
 
 private:
-    void Resize(int32 width, int32 height);
+    void Resize(int32 width, int32 height, int32 scale);
 
     std::mutex fLock;
     cairo_surface_t* fSurface = nullptr;

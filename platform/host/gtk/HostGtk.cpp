@@ -2,8 +2,7 @@
 // its wake-up, the beep, the cursor, screen frames, text settings, the menu bar's height,
 // windows, the open panel, the alert, launching documents (LaunchGtk.cpp), and standard output
 // through the relay.
-// Does not: run a second display connection, or use any backend but X11 (windows must be
-// placed where the program puts them, which Wayland does not allow).
+// Does not: run a second display connection (BackendGtk.cpp chooses X11 or Wayland).
 #include "HostGtk.h"
 
 #include <gtk/gtk.h>
@@ -18,6 +17,7 @@
 #include <ctime>
 
 #include "AlertGtk.h"
+#include "BackendGtk.h"
 #include "LaunchGtk.h"
 #include "OpenPanelGtk.h"
 #include "StandardOutputRelay.h"
@@ -54,13 +54,9 @@ HostGtk::HostGtk()
     pango_cairo_font_map_get_default();
     if (g_get_prgname() == nullptr)
         g_set_prgname(program_invocation_short_name);
-    gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
-        const char* display = getenv("DISPLAY");
-        fprintf(stderr, "%s: cannot open the X display '%s'\n", g_get_prgname(), display != nullptr ? display : "");
-        exit(EXIT_FAILURE);
-    }
-    // F10 would open the menu bar behind the program's back.
+    StartGtkOnDesktop();
+    // GTK's own F10 would open the menu bar without fresh states; the window's key
+    // handler opens it through the bar instead.
     g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", nullptr, nullptr);
     fScreens.Start();
     fTextSettings = ReadTextSettings();

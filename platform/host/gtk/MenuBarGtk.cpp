@@ -125,6 +125,17 @@ void MenuBarGtk::Opening()
         ApplyStates(states);
 }
 
+void MenuBarGtk::OpenFromKeyboard()
+{
+    if (!gtk_widget_get_mapped(fBar) || fOpen)
+        return;
+    Opening();
+    gtk_menu_shell_select_first(GTK_MENU_SHELL(fBar), FALSE);
+    // No title could be selected: nothing opened, and no deactivation will follow.
+    if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(fBar)) == nullptr)
+        fOpen = false;
+}
+
 void MenuBarGtk::Activated(GtkWidget* widget, void* self)
 {
     auto* bar = static_cast<MenuBarGtk*>(self);

@@ -26,6 +26,9 @@ public:
     // Replaces every item by the model's, height pixels high.
     void Build(const MenuBarModel& model, int32 height);
     void ApplyStates(const std::vector<MenuItemState>& states);
+    // F10: opens the first menu as a click on its title would, fresh states first; the
+    // keyboard then moves through the menus. Does nothing while the bar is not shown.
+    void OpenFromKeyboard();
 
 private:
     struct Item {

@@ -1,5 +1,6 @@
 // Implements: the screen saver's suspension through the XScreenSaver extension.
-// Does not: inhibit through D-Bus session services; without libXss this does nothing.
+// Does not: inhibit through D-Bus session services or on Wayland (GTK 3 offers that only to
+// a GtkApplication); without libXss this does nothing.
 #include "ScreenSaverGtk.h"
 
 #ifdef PELLORIN_HAVE_XSS
@@ -14,6 +15,8 @@ static int sSuspended = 0;
 static void Set([[maybe_unused]] bool suspend)
 {
 #ifdef PELLORIN_HAVE_XSS
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        return;
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     int event = 0;
     int error = 0;

@@ -16,18 +16,25 @@ public:
     // Any thread: the frame of the monitor that holds point, or else of the nearest one
     // (Be coordinates: a 1024 x 768 monitor at the origin is (0, 0, 1023, 767)).
     BRect FrameAt(BPoint point);
+    // Any thread: the scale factor of that monitor (1 while none is known).
+    int ScaleAt(BPoint point);
     // Any thread: the index of the monitor whose frame is exactly frame, or -1.
     int IndexOf(const BRect& frame);
 
-    // Main thread: whether the window manager (if any) supports _NET_WM_STATE_FULLSCREEN.
+    // Main thread: whether the window manager (if any) supports _NET_WM_STATE_FULLSCREEN;
+    // a Wayland compositor always has a full-screen state.
     static bool ManagerShowsFullScreen();
 
 private:
     static void Changed(void* object, void* self);
     void Read();
+    // The index of the monitor that holds point, or else of the nearest one; -1 when there
+    // is none (lock held).
+    int NearestTo(BPoint point) const;
 
     std::mutex fLock;
     std::vector<BRect> fFrames;
+    std::vector<int> fScales;
 };
 
 }   // namespace pellorin::host

@@ -2,7 +2,10 @@
 // frame (and learning a window manager's offset), telling the user's moves and resizes from
 // the steps of the window's own, size limits, full screen with and without a window
 // manager, and the maximize button as the zoom button.
-// Does not: place the window relative to others; the program gives every frame.
+// Does not: place the window relative to others; the program gives every frame. On Wayland
+// the compositor places windows and never tells a window where it is: there the window
+// keeps the position the program gave it, and only sizes (the program's and the user's)
+// and the full-screen state are carried out and reported.
 #include "ToplevelGtk.h"
 
 #include <gtk/gtk.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BackendGtk.h"
 #include "MenuBarGtk.h"
 #include "ScreenSaverGtk.h"
 #include "ScreensGtk.h"
@@ -107,6 +111,14 @@ void ToplevelGtk::LeaveFullScreen()
 
 BRect ToplevelGtk::ActualFrame() const
 {
+    if (OnWayland()) {
+        // The surface holds the decorations GTK draws itself too; the content is the
+        // window's child.
+        GtkWidget* content = gtk_bin_get_child(GTK_BIN(fWindow));
+        int width = gtk_widget_get_allocated_width(content);
+        int height = gtk_widget_get_allocated_height(content);
+        return BRect(fFrame.left, fFrame.top, fFrame.left + float(width - 1), fFrame.top + float(height - 1));
+    }
     GdkWindow* window = gtk_widget_get_window(fWindow);
     int x = 0;
     int y = 0;
@@ -187,6 +199,8 @@ int ToplevelGtk::Mapped(GtkWidget*, GdkEvent* event, void* self)
     if (!toplevel->fMapped || toplevel->fPlacedOnce || toplevel->fMode != Mode::kNormal)
         return FALSE;
     toplevel->fPlacedOnce = true;
+    if (OnWayland())
+        return FALSE;
     BRect actual = toplevel->ActualFrame();
     const BRect& wanted = toplevel->fFrame;
     if (actual.LeftTop() == wanted.LeftTop())

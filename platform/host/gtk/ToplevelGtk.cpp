@@ -1,5 +1,6 @@
 // Implements: the program window's GtkWindow and its widgets: the menu bar over the first
-// rows, painting from the canvas, the close button, Ctrl shortcuts, the pointer's motion.
+// rows, painting from the canvas, the close button, Ctrl shortcuts, F10 opening the menu
+// bar, the pointer's motion.
 // Its frame (placement, full screen, zoom) is in ToplevelFrameGtk.cpp.
 // Does not: hand plain keys to the program (only Ctrl combinations are commands), show a
 // zoom button of its own (GTK has none; maximize stands for it).
@@ -13,11 +14,15 @@
 #include "CursorGtk.h"
 #include "MenuBarGtk.h"
 #include "ScreenSaverGtk.h"
+#include "ScreensGtk.h"
 
 namespace pellorin::host {
 
 ToplevelGtk::ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor, ScreensGtk& screens)
-    : fClient(client), fParams(params), fCursor(cursor), fScreens(screens), fFrame(params.frame)
+    : fClient(client), fParams(params), fCursor(cursor), fScreens(screens),
+      fScale(screens.ScaleAt(
+          BPoint((params.frame.left + params.frame.right) / 2, (params.frame.top + params.frame.bottom) / 2))),
+      fFrame(params.frame)
 {
 }
 
@@ -54,10 +59,12 @@ void ToplevelGtk::Build()
     g_signal_connect(fWindow, "delete-event", G_CALLBACK(CloseRequested), this);
     g_signal_connect(fWindow, "key-press-event", G_CALLBACK(KeyPressed), this);
     g_signal_connect(fWindow, "motion-notify-event", G_CALLBACK(Moved), this);
+    g_signal_connect(fWindow, "notify::scale-factor", G_CALLBACK(ScaleChanged), this);
 
     gtk_window_set_default_size(window, Pixels(fFrame.Width()), Pixels(fFrame.Height()));
     gtk_widget_realize(fWindow);
     fCursor.Add(fWindow);
+    ScaleChanged(fWindow, nullptr, this);
 }
 
 void ToplevelGtk::Destroy()
@@ -116,12 +123,26 @@ void ToplevelGtk::SetMenuStates(const std::vector<MenuItemState>& states)
         fBar->ApplyStates(states);
 }
 
-void ToplevelGtk::Invalidate(const std::vector<PixelRect>& areas)
+void ToplevelGtk::Invalidate(const std::vector<PixelRect>& areas, int32 scale)
 {
-    if (fArea == nullptr)
+    if (fArea == nullptr || scale < 1)
         return;
-    for (const PixelRect& area : areas)
-        gtk_widget_queue_draw_area(fArea, area.x, area.y - FirstVisibleRow(), area.width, area.height);
+    for (const PixelRect& area : areas) {
+        // The units the area touches.
+        int left = area.x / scale;
+        int top = area.y / scale;
+        int right = (area.x + area.width + scale - 1) / scale;
+        int bottom = (area.y + area.height + scale - 1) / scale;
+        gtk_widget_queue_draw_area(fArea, left, top - FirstVisibleRow(), right - left, bottom - top);
+    }
+}
+
+void ToplevelGtk::ScaleChanged(void* widget, void*, void* self)
+{
+    auto* toplevel = static_cast<ToplevelGtk*>(self);
+    int32 scale = std::max(gtk_widget_get_scale_factor(GTK_WIDGET(widget)), 1);
+    if (toplevel->fScale.exchange(scale) != scale)
+        toplevel->fClient.With([](WindowClient& client) { client.HostScaleChanged(); });
 }
 
 int ToplevelGtk::FirstVisibleRow() const
@@ -140,6 +161,10 @@ int ToplevelGtk::CloseRequested(GtkWidget*, GdkEvent*, void* self)
 int ToplevelGtk::KeyPressed(GtkWidget*, GdkEvent* event, void* self)
 {
     const GdkEventKey& key = event->key;
+    if (key.keyval == GDK_KEY_F10 && (key.state & gtk_accelerator_get_default_mod_mask()) == 0) {
+        static_cast<ToplevelGtk*>(self)->fBar->OpenFromKeyboard();
+        return TRUE;
+    }
     if ((key.state & GDK_CONTROL_MASK) == 0)
         return FALSE;
     uint32 character = gdk_keyval_to_unicode(gdk_keyval_to_lower(key.keyval));

@@ -4,6 +4,7 @@
 // except Canvas() and DetachClient(), which any thread may call.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "CanvasGtk.h"
@@ -28,6 +29,7 @@ public:
     ToplevelGtk& operator=(const ToplevelGtk&) = delete;
 
     CanvasGtk& Canvas() { return fCanvas; }
+    int32 ScaleFactor() const { return fScale; }
     void DetachClient() { fClient.Clear(); }
 
     // Main thread. Build comes first; after Destroy the others do nothing.
@@ -40,8 +42,9 @@ public:
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void SetMenuBar(const MenuBarModel& model, int32 barHeight);
     void SetMenuStates(const std::vector<MenuItemState>& states);
-    // Repaints the areas (content coordinates) from the canvas, in one frame.
-    void Invalidate(const std::vector<PixelRect>& areas);
+    // Repaints the areas (device pixels of the content, scale of them per unit) from the
+    // canvas, in one frame.
+    void Invalidate(const std::vector<PixelRect>& areas, int32 scale);
 
 private:
     enum class Mode { kNormal, kFullScreenManaged, kFullScreenBare };
@@ -66,6 +69,7 @@ private:
     static int Draw(GtkWidget* widget, cairo_t* cr, void* self);
     static int PlaceBar(GtkWidget* overlay, GtkWidget* child, void* area, void* self);
     static int SettleTimeout(void* self);
+    static void ScaleChanged(void* widget, void* property, void* self);
     static int ReportTimeout(void* self);
 
     ClientLinkGtk<WindowClient> fClient;
@@ -73,6 +77,8 @@ private:
     CursorGtk& fCursor;
     ScreensGtk& fScreens;
     CanvasGtk fCanvas;
+    // The window's scale factor: the monitor's until the window is realized, then GTK's.
+    std::atomic<int32> fScale;
 
     GtkWidget* fWindow = nullptr;
     GtkWidget* fArea = nullptr;

@@ -59,11 +59,16 @@ void WindowGtk::SetMenuStates(const std::vector<MenuItemState>& states)
     fMainThread.Post([toplevel = fToplevel, states] { toplevel->SetMenuStates(states); });
 }
 
+int32 WindowGtk::ScaleFactor()
+{
+    return fToplevel->ScaleFactor();
+}
+
 void WindowGtk::Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas)
 {
     // One copy and one invalidation: GTK's next frame repaints all the areas together.
     fToplevel->Canvas().Copy(buffer, areas);
-    fMainThread.Post([toplevel = fToplevel, areas] { toplevel->Invalidate(areas); });
+    fMainThread.Post([toplevel = fToplevel, areas, scale = buffer.scale] { toplevel->Invalidate(areas, scale); });
 }
 
 }   // namespace pellorin::host

@@ -29,6 +29,7 @@ public:
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight) override;
     void SetMenuBar(const MenuBarModel& model, int32 barHeight) override;
     void SetMenuStates(const std::vector<MenuItemState>& states) override;
+    int32 ScaleFactor() override;
     void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas) override;
 
 private:

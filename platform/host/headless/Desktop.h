@@ -26,6 +26,7 @@ struct Desktop {
     std::atomic<bigtime_t> now{kStartTime};
 
     BRect screen{0, 0, 1023, 767};
+    int32 scale = 1;
     int32 beeps = 0;
     int32 obscures = 0;
     std::vector<std::string> launched;

@@ -19,7 +19,7 @@
 
 namespace pellorin::headless {
 
-// Clock back to 1,000,000 us, screen (0, 0, 1023, 767), launches succeed, and every
+// Clock back to 1,000,000 us, screen (0, 0, 1023, 767) at scale 1, launches succeed, and every
 // record, window list, panel and alert cleared (a pending alert is answered with button 0).
 // Call at the start of each test.
 void Reset();
@@ -30,6 +30,8 @@ void SetTime(bigtime_t now);
 void AdvanceTime(bigtime_t delta);
 
 void SetScreenFrame(BRect frame);
+// Device pixels per unit of the windows created from now on (a HiDPI desktop at 2).
+void SetScreenScale(int32 scale);
 int32 BeepCount();
 int32 ObscureCursorCount();
 // Paths handed to LaunchDocument, in order.
@@ -55,8 +57,9 @@ public:
     // The height given with the menu bar; 0 before one was set.
     int32 MenuBarHeight();
 
-    // What the desktop shows: Frame().Width() + 1 by Frame().Height() + 1 pixels, black
-    // where nothing was presented yet. Pixels are BGRX bytes, read as 0x00RRGGBB.
+    // What the desktop shows: Frame().Width() + 1 by Frame().Height() + 1 units of
+    // ScaleFactor() x ScaleFactor() device pixels, black where nothing was presented yet.
+    // Pixels are BGRX bytes, read as 0x00RRGGBB.
     struct Image {
         int32 width = 0;
         int32 height = 0;
@@ -65,6 +68,10 @@ public:
         uint32 At(int32 x, int32 y) const;
     };
     Image Snapshot();
+    int32 ScaleFactor();
+    // The window moves to a monitor of that scale (HostScaleChanged); the image is black
+    // until the window presents at the new scale.
+    void MoveToScale(int32 scale);
     // Presents so far: one for each update, whatever its number of areas.
     int32 PresentCount();
     // The bounding box of the last present's areas, clipped to the image; empty when none

@@ -148,6 +148,26 @@ void HeadlessWindow::UserResize(BRect newFrame)
     fData->WithClient([frame](host::WindowClient* client) { client->HostFrameChanged(frame); });
 }
 
+int32 HeadlessWindow::ScaleFactor()
+{
+    std::lock_guard<std::mutex> guard(fData->lock);
+    return fData->scale;
+}
+
+void HeadlessWindow::MoveToScale(int32 scale)
+{
+    {
+        std::lock_guard<std::mutex> guard(fData->lock);
+        if (!fData->alive || scale < 1 || scale == fData->scale)
+            return;
+        fData->scale = scale;
+        // What the desktop showed no longer fits; it waits for the window's new pixels.
+        fData->image = Image();
+        fData->FitImage();
+    }
+    fData->WithClient([](host::WindowClient* client) { client->HostScaleChanged(); });
+}
+
 void HeadlessWindow::PressCloseButton()
 {
     {

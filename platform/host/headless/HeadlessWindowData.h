@@ -22,6 +22,7 @@ struct HeadlessWindow::Data {
     float minWidth = 0, maxWidth = 1e9f, minHeight = 0, maxHeight = 1e9f;
     host::MenuBarModel menus;
     int32 barHeight = 0;
+    int32 scale = 1;
     Image image;
     int32 presents = 0;
     host::PixelRect lastArea;
@@ -38,11 +39,11 @@ struct HeadlessWindow::Data {
             call(client);
     }
 
-    // Resizes the image to the frame in pixels, keeping what overlaps (lock held).
+    // Resizes the image to the frame in device pixels, keeping what overlaps (lock held).
     void FitImage()
     {
-        int32 width = std::max(0, int32(std::lround(frame.Width())) + 1);
-        int32 height = std::max(0, int32(std::lround(frame.Height())) + 1);
+        int32 width = std::max(0, int32(std::lround(frame.Width())) + 1) * scale;
+        int32 height = std::max(0, int32(std::lround(frame.Height())) + 1) * scale;
         if (width == image.width && height == image.height)
             return;
         std::vector<uint32> pixels(size_t(width) * size_t(height), 0);

@@ -6,6 +6,7 @@
 // - Windows, the open panel and alerts: WindowHeadless.cpp, PanelHeadless.cpp, AlertHeadless.cpp.
 // Not implemented: several screens, real fonts settings, pointer motion; the standard output
 // relay (tests read what the program prints at once, from the descriptor).
+#include <algorithm>
 #include <chrono>
 
 #include "Desktop.h"
@@ -122,6 +123,7 @@ void Reset()
         std::lock_guard<std::mutex> guard(desktop.lock);
         desktop.now = kStartTime;
         desktop.screen = BRect(0, 0, 1023, 767);
+        desktop.scale = 1;
         desktop.beeps = 0;
         desktop.obscures = 0;
         desktop.launched.clear();
@@ -150,6 +152,13 @@ void SetScreenFrame(BRect frame)
     Desktop& desktop = TheDesktop();
     std::lock_guard<std::mutex> guard(desktop.lock);
     desktop.screen = frame;
+}
+
+void SetScreenScale(int32 scale)
+{
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> guard(desktop.lock);
+    desktop.scale = std::max(scale, int32(1));
 }
 
 int32 BeepCount()

@@ -1,6 +1,8 @@
 // Headless windows: implements host::Window in memory.
 // - Frame, title, shown state, size limits, the menu bar model and its states: kept as set.
-// - Present: copies the presented area into an image the size of the content frame.
+// - Present: copies the presented area into an image the size of the content frame, in
+//   device pixels; a buffer of another scale than the window's (one drawn before a change
+//   of scale) is counted but not shown.
 // - Destruction: waits for a client call in flight, then no input reaches the client.
 // Not implemented: window stacking, focus, pointer input.
 #include <cstring>
@@ -21,6 +23,11 @@ public:
         fData.resizable = params.resizable;
         fData.closable = params.closable;
         fData.zoomable = params.zoomable;
+        {
+            Desktop& desktop = TheDesktop();
+            std::lock_guard<std::mutex> guard(desktop.lock);
+            fData.scale = desktop.scale;
+        }
         fData.FitImage();
     }
 
@@ -90,6 +97,12 @@ public:
         HeadlessWindow::Data::ApplyStates(fData.menus.menus, states);
     }
 
+    int32 ScaleFactor() override
+    {
+        std::lock_guard<std::mutex> guard(fData.lock);
+        return fData.scale;
+    }
+
     void Present(const host::PixelBuffer& buffer, const std::vector<host::PixelRect>& areas) override
     {
         std::lock_guard<std::mutex> guard(fData.lock);
@@ -108,7 +121,7 @@ public:
             boxTop = std::min(boxTop, top);
             boxRight = std::max(boxRight, right);
             boxBottom = std::max(boxBottom, bottom);
-            if (buffer.data == nullptr)
+            if (buffer.data == nullptr || buffer.scale != fData.scale)
                 continue;
             for (int32 y = top; y < bottom; y++) {
                 memcpy(&image.pixels[size_t(y) * size_t(image.width) + size_t(left)],

@@ -25,6 +25,7 @@ public:
         *states = fresh;
         return true;
     }
+    void HostScaleChanged() override { scaleChanges++; }
 
     std::vector<BRect> frames;
     int closes = 0;
@@ -34,6 +35,7 @@ public:
     bool answers = true;
     std::vector<host::MenuItemState> fresh;
     bigtime_t refreshTimeout = 0;
+    int scaleChanges = 0;
 };
 
 host::MenuItemModel Item(int32 id, const char* label, char shortcut = 0)
@@ -119,6 +121,41 @@ TEST_F(HeadlessWindowTest, ShowsPresentedPixelsAtTheFrameSize)
     EXPECT_EQ(image.At(2, 1), 0xff0000u);
     EXPECT_EQ(image.At(2, 8), 0u);
     EXPECT_EQ(fHeadless->Frame(), BRect(0, 0, 4, 9));
+}
+
+// A window takes the screen's scale; moved to another, it tells its client and shows only
+// pixels presented at the new scale.
+TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
+{
+    EXPECT_EQ(fWindow->ScaleFactor(), 1);
+    headless::SetScreenScale(2);
+    RecordingClient client;
+    host::WindowParams params;
+    params.frame = BRect(0, 0, 9, 4);
+    params.title = "Sharp";
+    std::unique_ptr<host::Window> sharp = host::Get().CreateWindow(&client, params);
+    sharp->Show();
+    headless::HeadlessWindow* shown = headless::WaitForWindow("Sharp", 1000000);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(sharp->ScaleFactor(), 2);
+    EXPECT_EQ(shown->Snapshot().width, 20);
+    EXPECT_EQ(shown->Snapshot().height, 10);
+
+    std::vector<uint32> white(20 * 10, 0xffffff);
+    host::PixelBuffer buffer{reinterpret_cast<const uint8*>(white.data()), 20, 10, 80, 2};
+    sharp->Present(buffer, {host::PixelRect{0, 0, 20, 10}});
+    EXPECT_EQ(shown->Snapshot().At(19, 9), 0xffffffu);
+
+    shown->MoveToScale(1);
+    EXPECT_EQ(client.scaleChanges, 1);
+    EXPECT_EQ(sharp->ScaleFactor(), 1);
+    headless::HeadlessWindow::Image image = shown->Snapshot();
+    EXPECT_EQ(image.width, 10);
+    EXPECT_EQ(image.At(0, 0), 0u);
+    sharp->Present(buffer, {host::PixelRect{0, 0, 20, 10}});   // drawn before the move
+    EXPECT_EQ(shown->Snapshot().At(0, 0), 0u);
+    shown->MoveToScale(1);
+    EXPECT_EQ(client.scaleChanges, 1) << "no change, no call";
 }
 
 TEST_F(HeadlessWindowTest, UserResizeStaysWithinTheLimits)

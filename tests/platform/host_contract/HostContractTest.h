@@ -176,6 +176,7 @@ public:
     void HostKeyDown(const KeyPress&) override {}
     void HostMenuItemChosen(int32) override {}
     bool HostRefreshMenuStates(std::vector<MenuItemState>*, bigtime_t) override { return false; }
+    void HostScaleChanged() override {}
 };
 
 TYPED_TEST_P(HostContract, PresentShowsEveryAreaItIsGivenAndNothingElse)

@@ -30,6 +30,7 @@ public:
     void HostKeyDown(const KeyPress& key) override;
     void HostMenuItemChosen(int32 id) override;
     bool HostRefreshMenuStates(std::vector<MenuItemState>* states, bigtime_t timeout) override;
+    void HostScaleChanged() override {}
 
     // What the next refreshes answer: these states, or (answers false) no answer in time.
     void SetRefresh(std::vector<MenuItemState> states, bool answers = true);

@@ -1,5 +1,5 @@
 // The GTK host's menu bar and shortcuts: states refreshed once per opening before the menu
-// shows, choices, Ctrl shortcuts reaching the window (and GTK acting on none itself).
+// shows, choices, Ctrl shortcuts reaching the window (and GTK acting on none itself), F10.
 #include <gtk/gtk.h>
 
 #include "AppDefs.h"
@@ -167,14 +167,49 @@ TEST_F(MenuBarGtk, ShortcutLabelsReadCtrlAndCarryNoAccelerators)
         EXPECT_EQ(fClient.Keys().back().character, test.character);
         EXPECT_EQ(fClient.Keys().back().modifiers, test.modifiers);
     }
-    // Plain keys are not commands, and F10 does not open the bar.
+    // Plain keys are not commands.
     fProbe->Key("p");
-    fProbe->Key("F10");
     fProbe->Key("ctrl+p");
     ASSERT_TRUE(PumpUntil([&] { return fClient.Keys().size() == expected + 1; }));
     EXPECT_EQ(fClient.Keys().back().character, uint32('p'));
     EXPECT_EQ(fClient.Refreshes(), 0);
     EXPECT_TRUE(fClient.Chosen().empty());
+}
+
+// F10 opens the first menu as a click does, fresh states first; the arrows and Return then
+// choose, and Escape closes it with nothing chosen.
+TEST_F(MenuBarGtk, F10OpensTheMenusForTheKeyboard)
+{
+    fProbe->Focus(fXWindow);
+    fClient.SetRefresh({{1, false, false}});
+    fProbe->Key("F10");
+    ASSERT_TRUE(PumpUntil([&] { return fClient.Refreshes() == 1; }));
+    PumpFor(150);
+    EXPECT_TRUE(fClient.Chosen().empty()) << "F10 chose an item by itself";
+    fProbe->Key("Down");
+    fProbe->Key("Return");
+    ASSERT_TRUE(PumpUntil([&] { return !fClient.Chosen().empty(); }));
+    EXPECT_EQ(fClient.Chosen(), std::vector<int32>{2}) << "Down skips the disabled First";
+
+    fProbe->Key("F10");
+    ASSERT_TRUE(PumpUntil([&] { return fClient.Refreshes() == 2; }));
+    PumpFor(150);
+    fProbe->Key("Escape");
+    PumpFor(150);
+    // Closed again: the next F10 opens it anew, and Ctrl shortcuts still reach the window.
+    fClient.SetRefresh({{1, true, false}});
+    fProbe->Key("F10");
+    ASSERT_TRUE(PumpUntil([&] { return fClient.Refreshes() == 3; })) << "Escape left the menu open";
+    PumpFor(150);
+    EXPECT_EQ(fClient.Chosen(), std::vector<int32>{2}) << "Escape chose an item";
+    fProbe->Key("Down");
+    fProbe->Key("Return");
+    ASSERT_TRUE(PumpUntil([&] { return fClient.Chosen().size() == 2; }));
+    EXPECT_EQ(fClient.Chosen()[1], 1);
+    EXPECT_TRUE(fClient.Keys().empty()) << "F10 or the menu's keys went to the window";
+    fProbe->Key("ctrl+p");
+    ASSERT_TRUE(PumpUntil([&] { return fClient.Keys().size() == 1; }));
+    EXPECT_EQ(fClient.Keys()[0].character, uint32('p'));
 }
 
 }   // namespace

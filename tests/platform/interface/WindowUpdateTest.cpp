@@ -208,47 +208,62 @@ TEST_F(WindowUpdateTest, BitmapAtAFractionalOriginLandsOnWholePixels)
     }
 }
 
+// Text is drawn at device resolution: at scale 2 glyph edges fall between device pixels of
+// both parities, where a caption drawn at scale 1 and doubled has edges at even ones only.
 TEST_F(WindowUpdateTest, TextIsDrawnInTheHighColourOnItsBaseline)
 {
-    Make(kBlack);
-    std::atomic<float> width = 0;
-    std::atomic<float> penAfter = 0;
-    fView->onDraw = [&](BView* view) {
-        BFont font;
-        font.SetSize(14);
-        view->SetFont(&font);
-        view->SetHighColor(255, 255, 0);
-        width = view->StringWidth("Pellorin");
-        view->MovePenTo(20, 100);
-        view->DrawString("Pellorin");
-        penAfter = view->PenLocation().x;
-    };
-    Open();
-    EXPECT_EQ(penAfter, 20 + width);
+    for (int32 scale : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        headless::Reset();
+        headless::SetScreenScale(scale);
+        Make(kBlack);
+        std::atomic<float> width = 0;
+        std::atomic<float> penAfter = 0;
+        fView->onDraw = [&](BView* view) {
+            BFont font;
+            font.SetSize(14);
+            view->SetFont(&font);
+            view->SetHighColor(255, 255, 0);
+            width = view->StringWidth("Pellorin");
+            view->MovePenTo(20, 100);
+            view->DrawString("Pellorin");
+            penAfter = view->PenLocation().x;
+        };
+        Open();
+        EXPECT_EQ(penAfter, 20 + width);
 
-    headless::HeadlessWindow::Image image = fHost->Snapshot();
-    int32 lit = 0;
-    int32 full = 0;
-    int32 otherColour = 0;
-    int32 outside = 0;
-    for (int32 y = 20; y < image.height; y++) {
-        for (int32 x = 0; x < image.width; x++) {
-            uint32 pixel = image.At(x, y);
-            if (pixel == 0)
-                continue;
-            lit++;
-            full += pixel == 0xffff00 ? 1 : 0;
-            // Antialiased edges are darker yellow, never another hue.
-            otherColour += (pixel & 0xff) == 0 && (pixel >> 16) == ((pixel >> 8) & 0xff) ? 0 : 1;
-            // The text lies above the baseline at view y 100, within its measured width.
-            bool inside = x >= 19 && x <= 20 + width + 1 && y >= 20 + 100 - 15 && y <= 20 + 100 + 4;
-            outside += inside ? 0 : 1;
+        headless::HeadlessWindow::Image image = fHost->Snapshot();
+        int32 lit = 0;
+        int32 full = 0;
+        int32 otherColour = 0;
+        int32 outside = 0;
+        int32 edges[2] = {0, 0};
+        for (int32 y = 20 * scale; y < image.height; y++) {
+            for (int32 x = 0; x < image.width; x++) {
+                uint32 pixel = image.At(x, y);
+                if (x > 0 && pixel != image.At(x - 1, y))
+                    edges[x % 2]++;
+                if (pixel == 0)
+                    continue;
+                lit++;
+                full += pixel == 0xffff00 ? 1 : 0;
+                // Antialiased edges are darker yellow, never another hue.
+                otherColour += (pixel & 0xff) == 0 && (pixel >> 16) == ((pixel >> 8) & 0xff) ? 0 : 1;
+                // The text lies above the baseline at view y 100, within its measured width.
+                bool inside = x >= 19 * scale && x <= (20 + width + 1) * scale && y >= (20 + 100 - 15) * scale
+                    && y <= (20 + 100 + 4) * scale;
+                outside += inside ? 0 : 1;
+            }
         }
+        EXPECT_GT(lit, 50 * scale * scale);
+        EXPECT_GT(full, 5);
+        EXPECT_EQ(otherColour, 0);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(edges[0], 20);
+        EXPECT_GT(edges[1], 20);
+        EXPECT_TRUE(CloseWindow());
+        fHost = nullptr;
     }
-    EXPECT_GT(lit, 50);
-    EXPECT_GT(full, 5);
-    EXPECT_EQ(otherColour, 0);
-    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(WindowUpdateTest, InvalidUtf8IsDrawnReplaced)
@@ -520,21 +535,112 @@ TEST_F(SceneTest, UpdatesEndAsAFreshWindowFilledFirst)
                         s.dirty = BRect(0, 0, 250, 200);
                     })}},
     };
-    for (const SceneCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        headless::Reset();
-        Show(c.steps.front(), false);
-        for (size_t i = 1; i < c.steps.size(); i++)
-            OnWindowThread([this, &c, i] { Change(c.steps[i]); });
-        headless::HeadlessWindow::Image updated = fHost->Snapshot();
-        ASSERT_TRUE(CloseWindow());
+    for (int32 scale : {1, 2}) {
+        for (const SceneCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale);
+            headless::Reset();
+            headless::SetScreenScale(scale);
+            Show(c.steps.front(), false);
+            for (size_t i = 1; i < c.steps.size(); i++)
+                OnWindowThread([this, &c, i] { Change(c.steps[i]); });
+            headless::HeadlessWindow::Image updated = fHost->Snapshot();
+            ASSERT_TRUE(CloseWindow());
 
+            headless::Reset();
+            headless::SetScreenScale(scale);
+            Show(c.steps.back(), true);
+            headless::HeadlessWindow::Image fresh = fHost->Snapshot();
+            ASSERT_TRUE(CloseWindow());
+            fHost = nullptr;
+            EXPECT_EQ(updated.width, int32(c.steps.back().windowWidth + 1) * scale);
+            EXPECT_EQ(Differences(updated, fresh), 0);
+        }
+    }
+}
+
+// At a desktop scale of 2 every unit is 2 x 2 device pixels: rectangles and pictures cover
+// twice the pixels each way (a picture pixel is one sharp block, at either parity of its
+// origin), and presents name device pixels.
+TEST_F(WindowUpdateTest, AtScaleTwoShapesAndPicturesCoverTwiceThePixels)
+{
+    headless::SetScreenScale(2);
+    Make(kBlack);
+    std::atomic<float> pictureX = 100;
+    BBitmap* picture = fOpaque.get();
+    fView->onDraw = [&, picture](BView* view) {
+        view->SetHighColor(255, 0, 0);
+        view->FillRect(BRect(10, 10, 19, 19));
+        view->DrawBitmap(picture, BPoint(pictureX, 50));
+    };
+    Open();
+    headless::HeadlessWindow::Image image = fHost->Snapshot();
+    ASSERT_EQ(image.width, 502);
+    ASSERT_EQ(image.height, 402);
+    EXPECT_EQ(Count(image, kRed), 20 * 20);
+    EXPECT_EQ(image.At(20, 60), kRed);
+    EXPECT_EQ(image.At(39, 79), kRed);
+    EXPECT_EQ(image.At(40, 79), 0u);
+    EXPECT_EQ(image.At(19, 60), 0u);
+
+    for (float x : {100.0f, 100.5f}) {
+        SCOPED_TRACE(testing::Message() << "picture at " << x);
+        pictureX = x;
+        OnWindowThread([this] { fView->Invalidate(BRect(90, 40, 130, 70)); });
+        image = fHost->Snapshot();
+        int32 left = int32(x * 2);
+        int32 blocks = 0;
+        for (int32 py = 0; py < 7; py++) {
+            for (int32 px = 0; px < 9; px++) {
+                uint32 expected = 0xc80000 | uint32(30 * py) << 8 | uint32(40 + 20 * px);
+                for (int32 d = 0; d < 4; d++)
+                    blocks += image.At(left + 2 * px + d % 2, 140 + 2 * py + d / 2) == expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(blocks, 9 * 7 * 4);
+        int32 picturePixels = 0;
+        for (uint32 pixel : image.pixels)
+            picturePixels += IsPicturePixel(pixel & 0xffffff) ? 1 : 0;
+        EXPECT_EQ(picturePixels, 9 * 7 * 4);
+        // Drawn again where it was, the picture is all that is presented.
+        if (x == 100) {
+            EXPECT_EQ(LastArea(fHost), (std::array<int32, 4>{200, 140, 18, 14}));
+        }
+    }
+}
+
+// Moved to a monitor of another scale, the window draws everything again at that scale and
+// shows what a window opened there shows.
+TEST_F(WindowUpdateTest, AChangeOfScaleRepaintsTheWholeWindowAtTheNewScale)
+{
+    BBitmap* picture = fOpaque.get();
+    auto draw = [picture](BView* view) {
+        view->SetHighColor(255, 255, 0);
+        view->DrawString("Wg", BPoint(30, 30));
+        view->DrawBitmap(picture, BPoint(100.5f, 50));
+    };
+    std::vector<headless::HeadlessWindow::Image> fresh;
+    for (int32 scale : {1, 2}) {
         headless::Reset();
-        Show(c.steps.back(), true);
-        headless::HeadlessWindow::Image fresh = fHost->Snapshot();
+        headless::SetScreenScale(scale);
+        Make(kBlack);
+        fView->onDraw = draw;
+        Open();
+        fresh.push_back(fHost->Snapshot());
         ASSERT_TRUE(CloseWindow());
-        fHost = nullptr;
-        EXPECT_EQ(Differences(updated, fresh), 0);
+    }
+
+    headless::Reset();
+    Make(kBlack);
+    fView->onDraw = draw;
+    Open();
+    for (int32 scale : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << "moved to scale " << scale);
+        size_t draws = fView->Draws().size();
+        fHost->MoveToScale(scale);
+        WaitIdle();
+        ASSERT_EQ(fView->Draws().size(), draws + 1);
+        EXPECT_EQ(fView->Draws().back(), fView->Bounds());
+        EXPECT_EQ(Differences(fHost->Snapshot(), fresh[scale - 1]), 0);
     }
 }
 
