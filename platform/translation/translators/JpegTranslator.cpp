@@ -10,8 +10,11 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "JpegIccProfile.h"
 #include "Orientation.h"
 #include "translation/BitmapWriter.h"
+#include "translation/ColourProfile.h"
+#include "translation/ColourTransform.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
@@ -147,6 +150,7 @@ bool ReadHeader(JpegSession& session)
     session.info.src = &session.source.manager;
     session.info.progress = &session.progress;
     jpeg_save_markers(&session.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&session.info, JPEG_APP0 + 2, 0xFFFF);
     return jpeg_read_header(&session.info, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -177,7 +181,7 @@ void CmykToBgrx(uint8* pixels, size_t count, bool inverted)
 
 // Reads rows into bits, at most maxRows of them (all that are left when 0), each stride
 // bytes after the one before.
-bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk, JDIMENSION maxRows = 0)
+bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool convertInks, JDIMENSION maxRows = 0)
 {
     if (setjmp(session.errors.jump))
         return false;
@@ -191,7 +195,7 @@ bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk, JDIME
         for (JDIMENSION i = 0; i < wanted; i++)
             rows[i] = bits + (first - start + i) * stride;
         const JDIMENSION got = jpeg_read_scanlines(&info, rows, wanted);
-        for (JDIMENSION i = 0; cmyk && i < got; i++)
+        for (JDIMENSION i = 0; convertInks && i < got; i++)
             CmykToBgrx(rows[i], info.output_width, info.saw_Adobe_marker);
     }
     return true;
@@ -218,6 +222,13 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
         return Decoded::Broken;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    // With a profile, inks are converted by it once the rows are in; without one, each
+    // row as it is read.
+    const std::unique_ptr<ColourTransform> transform = ColourTransform::ToDisplay(JpegIccProfile(info).get(),
+        !cmyk                       ? PixelLayout::Bgrx8
+            : info.saw_Adobe_marker ? PixelLayout::InvertedCmyk8
+                                    : PixelLayout::Cmyk8);
+    const bool convertInks = cmyk && !transform;
     if (!StartDecompress(session) || info.output_components != 4)
         return Decoded::Broken;
 
@@ -228,8 +239,14 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     uint8* bits = out.Begin(swaps ? height : width, swaps ? width : height, B_RGB32);
     if (bits == nullptr)
         return Decoded::Broken;
-    if (orientation == 1)
-        return ReadRows(session, bits, size_t(out.BytesPerRow()), cmyk) ? Decoded::Success : Decoded::Broken;
+    const size_t targetStride = size_t(out.BytesPerRow());
+    if (orientation == 1) {
+        if (!ReadRows(session, bits, targetStride, convertInks))
+            return Decoded::Broken;
+        if (transform)
+            transform->Convert(bits, targetStride, bits, targetStride, out.Width(), out.Height());
+        return Decoded::Success;
+    }
 
     // Rows arrive in stored order: a turned picture decodes a band at a time into a scratch
     // band, which is turned into place before the next one.
@@ -239,11 +256,13 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
         return Decoded::Broken;
     while (info.output_scanline < height) {
         const uint32 first = info.output_scanline;
-        if (!ReadRows(session, band.get(), stride, cmyk, kTurnedBandRows))
+        if (!ReadRows(session, band.get(), stride, convertInks, kTurnedBandRows))
             return Decoded::Broken;
-        ReorientRows(band.get(), first, info.output_scanline - first, width, height, stride, bits,
-            size_t(out.BytesPerRow()), orientation);
+        ReorientRows(
+            band.get(), first, info.output_scanline - first, width, height, stride, bits, targetStride, orientation);
     }
+    if (transform)
+        transform->Convert(bits, targetStride, bits, targetStride, out.Width(), out.Height());
     return Decoded::Success;
 }
 
