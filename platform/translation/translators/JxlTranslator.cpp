@@ -14,6 +14,7 @@
 #include <new>
 
 #include "PixelRows.h"
+#include "ReadWhole.h"
 #include "translation/BitmapWriter.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
@@ -121,35 +122,16 @@ void PreferSrgb(const Jxl& jxl, JxlDecoder* decoder, const JxlBasicInfo& info)
     jxl.setPreferredColorProfile(decoder, &srgb);
 }
 
-// The whole file: libjxl wants its input in one piece or kept across calls.
-bool ReadAll(StreamReader& source, std::unique_ptr<uint8[]>& data, size_t& size)
-{
-    size = 0;
-    size_t capacity = 0;
-    for (std::span<const uint8> bytes = source.Next(); !bytes.empty(); bytes = source.Next()) {
-        if (size + bytes.size() > capacity) {
-            capacity = std::max(capacity * 2, size + bytes.size());
-            std::unique_ptr<uint8[]> grown(new (std::nothrow) uint8[capacity]);
-            if (!grown)
-                return false;
-            std::copy(data.get(), data.get() + size, grown.get());
-            data = std::move(grown);
-        }
-        std::copy(bytes.begin(), bytes.end(), data.get() + size);
-        size += bytes.size();
-    }
-    return source.Error() == B_OK;
-}
-
 Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
 {
     // Without the library another translator may still read the picture.
     const Jxl* jxl = Library();
     if (jxl == nullptr)
         return Decoded::NotMine;
+    // libjxl wants its input in one piece or kept across calls.
     std::unique_ptr<uint8[]> data;
     size_t size = 0;
-    if (!ReadAll(source, data, size))
+    if (!ReadWhole(source, data, size))
         return Decoded::Broken;
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl->decoderCreate(nullptr));
     const std::unique_ptr<void, RunnerDeleter> runner(jxl->runnerCreate(nullptr, jxl->defaultWorkers()));

@@ -113,12 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaggedPicture,
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.tif", ""},
         // Converted into the press's inks, and the press profile embedded.
         TaggedCase{"ghostscript/default_cmyk.icc", "cmyk.jpg", "-profile '/usr/share/color/icc/colord/sRGB.icc'"}),
-    [](const testing::TestParamInfo<TaggedCase>& param) {
-        std::string name = param.param.file;
-        for (char& c : name)
-            c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const testing::TestParamInfo<TaggedCase>& param) { return TestNameOf(param.param.file); });
 
 TEST(ColourManagement, SrgbProfileLeavesPixelsAsTheyAre)
 {

@@ -93,8 +93,7 @@ std::vector<CorpusFile> LoadManifest()
         file.expected = fields[column["expected"]];
         file.sha256 = fields[column["sha256"]];
         sscanf(fields[column["width_x_height"]].c_str(), "%ux%u", &file.width, &file.height);
-        for (char c : file.name)
-            file.testName += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        file.testName = TestNameOf(file.name);
         while (!names.insert(file.testName).second)
             file.testName += "_";
         files.push_back(file);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +21,14 @@ std::vector<uint8> CorpusBytes(const std::string& name)
     std::vector<uint8> bytes = ReadBytes(std::string(PELLORIN_CORPUS) + "/files/" + name);
     EXPECT_FALSE(bytes.empty()) << "no corpus file " << name;
     return bytes;
+}
+
+std::string TestNameOf(const std::string& fileName)
+{
+    std::string name = fileName;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
 Translation TranslateStream(BPositionIO& source)
