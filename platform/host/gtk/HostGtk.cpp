@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "AlertGtk.h"
+#include "DisplayProfileGtk.h"
 #include "OpenPanelGtk.h"
 #include "TextSettingsGtk.h"
 #include "WindowGtk.h"
@@ -58,6 +59,7 @@ HostGtk::HostGtk()
     // F10 would open the menu bar behind the program's back.
     g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", nullptr, nullptr);
     fScreens.Start();
+    FollowDisplayProfile();
     fTextSettings = ReadTextSettings();
     fMenuBarHeight = MeasureMenuBarHeight();
 }
