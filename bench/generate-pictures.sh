@@ -1,7 +1,9 @@
 #!/bin/sh
 # Makes the benchmarks' pictures and directories in DIR (default build/bench-pictures), with
 # ImageMagick: photo-like JPEGs of 1, 12 and 24 megapixels, baseline and progressive; 12 MP
-# PNGs, RGB and RGBA; a 12 MP WebP; and directories of 1,000 and 100,000 empty entries.
+# PNGs, RGB and RGBA; a 12 MP WebP; the 12 MP JPEG and PNG tagged with Adobe RGB; a 12 MP
+# AVIF, a 10-bit HEIF and a tiled HEIC (from the shared corpus); and directories of 1,000
+# and 100,000 empty entries.
 # What already exists is kept, so a second run costs nothing.
 #
 #   bench/generate-pictures.sh [DIR]
@@ -40,6 +42,17 @@ done
 make 12mp-rgba.png PNG32 "$dir/12mp-rgb.png" \( -size 4000x3000 gradient:white-black \) \
     -alpha off -compose CopyOpacity -composite
 make 12mp.webp WEBP "$dir/12mp-rgb.png" -quality 90
+
+# The 12 MP JPEG and PNG tagged with a wide-gamut profile, and the phone formats: a 12 MP
+# AVIF, a 10-bit HEIF of 4240x2832, and a real tiled 4032x3024 HEIC photo of the corpus.
+adobe=/usr/share/color/icc/colord/AdobeRGB1998.icc
+make 12mp-adobe.jpg JPEG "$dir/12mp-rgb.png" -quality 90 -sampling-factor 2x2 -interlace none -profile "$adobe"
+make 12mp-adobe.png PNG24 "$dir/12mp-rgb.png" -profile "$adobe"
+make 12mp.avif AVIF "$dir/12mp-rgb.png" -quality 80
+make 4240x2832-10bit.heif HEIC -size 4240x2832 -seed 1 plasma:fractal -blur 0x1 -depth 10
+corpus=${PELLORIN_CORPUS:-$(cd "$(dirname "$0")/../.." && pwd)/shared/corpus/A}
+[ -s "$dir/4032x3024-tiled.heic" ] || cp "$corpus/files/ok-heif-large-photo-4032x3024-pug-pilheif.heic" \
+    "$dir/4032x3024-tiled.heic"
 
 # Directories of empty entries, named as a camera names its files.
 for count in 1000 100000; do

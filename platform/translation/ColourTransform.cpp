@@ -4,6 +4,7 @@
 
 #include "ColourProfile.h"
 #include "DisplayProfile.h"
+#include "MatrixShaperTransform.h"
 #include "ParallelBands.h"
 #include "translators/PixelRows.h"
 
@@ -62,9 +63,15 @@ void SetOpaque(uint8* row, uint32 width)
 
 }   // namespace
 
+ColourTransform::ColourTransform(PixelLayout layout, void* transform, std::unique_ptr<MatrixShaperTransform> fast)
+    : fLayout(layout), fTransform(transform), fFast(std::move(fast))
+{
+}
+
 ColourTransform::~ColourTransform()
 {
-    cmsDeleteTransform(fTransform);
+    if (fTransform != nullptr)
+        cmsDeleteTransform(fTransform);
 }
 
 std::unique_ptr<ColourTransform> ColourTransform::ToDisplay(const ColourProfile* source, PixelLayout layout)
@@ -87,11 +94,34 @@ std::unique_ptr<ColourTransform> ColourTransform::ToDisplay(const ColourProfile*
     Formats formats;
     if (source == nullptr || target == nullptr || !FormatsFor(layout, source->Model(), formats))
         return nullptr;
+    // 8-bit RGB between two matrix-shaper spaces, the common case, has a path of its own.
+    if (layout == PixelLayout::Bgrx8 || layout == PixelLayout::Rgba8) {
+        if (std::unique_ptr<MatrixShaperTransform> fast =
+                MatrixShaperTransform::Make(source->Handle(), target->Handle()))
+            return std::unique_ptr<ColourTransform>(new ColourTransform(layout, nullptr, std::move(fast)));
+    }
     cmsHTRANSFORM transform = cmsCreateTransform(
         source->Handle(), formats.input, target->Handle(), formats.output, INTENT_PERCEPTUAL, formats.flags);
     if (transform == nullptr)
         return nullptr;
-    return std::unique_ptr<ColourTransform>(new ColourTransform(transform, layout));
+    return std::unique_ptr<ColourTransform>(new ColourTransform(layout, transform, nullptr));
+}
+
+void ColourTransform::ConvertHere(
+    const uint8* source, size_t sourceStride, uint8* target, size_t targetStride, uint32 width, uint32 height) const
+{
+    for (uint32 y = 0; y < height; y++) {
+        const uint8* from = source + y * sourceStride;
+        uint8* to = target + y * targetStride;
+        if (fFast)
+            fFast->ConvertRow(from, to, width, fLayout == PixelLayout::Bgrx8);
+        else
+            cmsDoTransform(fTransform, from, to, width);
+        if (HasAlpha(fLayout))
+            RgbaToPremultipliedBgra(to, to, width);   // lcms wrote straight R, G, B, A
+        else if (fLayout != PixelLayout::Bgrx8)
+            SetOpaque(to, width);
+    }
 }
 
 void ColourTransform::Convert(
@@ -100,15 +130,8 @@ void ColourTransform::Convert(
     // Bands of a few dozen rows: fewer, and starting threads costs more than it saves.
     constexpr uint32 kMinBandRows = 32;
     ForEachBand(height, kMinBandRows, [&](uint32 first, uint32 count) {
-        for (uint32 y = first; y < first + count; y++) {
-            const uint8* from = source + y * sourceStride;
-            uint8* to = target + y * targetStride;
-            cmsDoTransform(fTransform, from, to, width);
-            if (HasAlpha(fLayout))
-                RgbaToPremultipliedBgra(to, to, width);   // lcms wrote straight R, G, B, A
-            else if (fLayout != PixelLayout::Bgrx8)
-                SetOpaque(to, width);
-        }
+        ConvertHere(
+            source + first * sourceStride, sourceStride, target + first * targetStride, targetStride, width, count);
     });
 }
 

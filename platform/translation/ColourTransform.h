@@ -10,6 +10,7 @@
 namespace pellorin::translation {
 
 class ColourProfile;
+class MatrixShaperTransform;
 
 // How the pixels handed to Convert are laid out.
 enum class PixelLayout {
@@ -39,12 +40,16 @@ public:
     // the 8-bit layouts source may be target. Runs on every core; returns when done.
     void Convert(const uint8* source, size_t sourceStride, uint8* target, size_t targetStride, uint32 width,
         uint32 height) const;
+    // The same on the calling thread alone.
+    void ConvertHere(const uint8* source, size_t sourceStride, uint8* target, size_t targetStride, uint32 width,
+        uint32 height) const;
 
 private:
-    ColourTransform(void* transform, PixelLayout layout) : fTransform(transform), fLayout(layout) {}
+    ColourTransform(PixelLayout layout, void* transform, std::unique_ptr<MatrixShaperTransform> fast);
 
-    void* fTransform;   // lcms's cmsHTRANSFORM, owned
     PixelLayout fLayout;
+    void* fTransform;   // lcms's cmsHTRANSFORM, owned; nullptr when fFast does the work
+    std::unique_ptr<MatrixShaperTransform> fFast;
 };
 
 }   // namespace pellorin::translation

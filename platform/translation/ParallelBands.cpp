@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 namespace pellorin::translation {
 
@@ -29,6 +27,22 @@ void ForEachBand(uint32 rows, uint32 minRows, const std::function<void(uint32 fi
     work(0, std::min(perBand, rows));
     for (std::thread& helper : helpers)
         helper.join();
+}
+
+void BandsAlongside::Add(uint32 first, uint32 count)
+{
+    try {
+        fThreads.emplace_back(fWork, first, count);
+    } catch (const std::system_error&) {
+        fWork(first, count);
+    }
+}
+
+void BandsAlongside::Wait()
+{
+    for (std::thread& thread : fThreads)
+        thread.join();
+    fThreads.clear();
 }
 
 }   // namespace pellorin::translation

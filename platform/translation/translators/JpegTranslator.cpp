@@ -16,6 +16,7 @@
 #include "translation/ColourProfile.h"
 #include "translation/ColourTransform.h"
 #include "translation/Limits.h"
+#include "translation/ParallelBands.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
@@ -30,6 +31,8 @@ constexpr int kMaxWarnings = 1000;
 constexpr int kRowsPerRead = 16;
 // Rows of a turned picture decoded before they are turned into place.
 constexpr JDIMENSION kTurnedBandRows = 64;
+// Rows decoded before they are handed to a thread that converts their colours.
+constexpr JDIMENSION kConvertedBandRows = 128;
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
@@ -240,11 +243,20 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     if (bits == nullptr)
         return Decoded::Broken;
     const size_t targetStride = size_t(out.BytesPerRow());
+    if (orientation == 1 && !transform)
+        return ReadRows(session, bits, targetStride, convertInks) ? Decoded::Success : Decoded::Broken;
     if (orientation == 1) {
-        if (!ReadRows(session, bits, targetStride, convertInks))
-            return Decoded::Broken;
-        if (transform)
-            transform->Convert(bits, targetStride, bits, targetStride, out.Width(), out.Height());
+        // Each band is converted while the next ones decode.
+        BandsAlongside conversions([&](uint32 first, uint32 count) {
+            uint8* rows = bits + first * targetStride;
+            transform->ConvertHere(rows, targetStride, rows, targetStride, width, count);
+        });
+        while (info.output_scanline < height) {
+            const uint32 first = info.output_scanline;
+            if (!ReadRows(session, bits + first * targetStride, targetStride, false, kConvertedBandRows))
+                return Decoded::Broken;
+            conversions.Add(first, info.output_scanline - first);
+        }
         return Decoded::Success;
     }
 

@@ -41,6 +41,7 @@ struct PngSession {
     png_infop info = nullptr;
     std::unique_ptr<png_bytep[]> rows;   // interlaced pictures only
     PngCodePoints codePoints;
+    std::unique_ptr<ColourProfile> profile;
     std::unique_ptr<ColourTransform> transform;
     std::unique_ptr<uint8[]> wideBand;   // 16-bit rows for the transform
 };
@@ -126,15 +127,15 @@ bool DecodeUnderJump(PngSession& session)
     const png_uint_32 height = png_get_image_height(png, info);
     // A 16-bit picture with a colour space keeps its precision through the transform; an
     // interlaced one is brought to 8 bits first, as its rows come in several passes.
-    const std::unique_ptr<ColourProfile> profile = PngColourProfile(png, info, session.codePoints);
+    session.profile = PngColourProfile(png, info, session.codePoints);
     const bool hasAlpha = HasAlpha(png, info);
     if (png_get_bit_depth(png, info) == 16 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE)
         session.transform =
-            ColourTransform::ToDisplay(profile.get(), hasAlpha ? PixelLayout::Rgba16 : PixelLayout::Rgb16);
+            ColourTransform::ToDisplay(session.profile.get(), hasAlpha ? PixelLayout::Rgba16 : PixelLayout::Rgb16);
     const bool wide = session.transform != nullptr;
     if (!wide)
         session.transform =
-            ColourTransform::ToDisplay(profile.get(), hasAlpha ? PixelLayout::Rgba8 : PixelLayout::Bgrx8);
+            ColourTransform::ToDisplay(session.profile.get(), hasAlpha ? PixelLayout::Rgba8 : PixelLayout::Bgrx8);
     const bool alpha = RequestBgra(png, info, wide);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);

@@ -20,17 +20,27 @@ const std::string kProfiles = "/usr/share/color/icc/";
 const std::string kSrgb = kProfiles + "colord/sRGB.icc";
 const std::string kAdobe = kProfiles + "colord/AdobeRGB1998.icc";
 
-// A folder of the build for the pictures made here, with a saturated picture to tag.
+// A folder of the build for the pictures made here, with a saturated picture to tag;
+// removed when the tests end.
+class WorkFolder {
+public:
+    WorkFolder() : fPath(std::string(PELLORIN_COLOUR_WORK) + "/" + std::to_string(getpid()))
+    {
+        const std::string command = "mkdir -p '" + fPath + "' && convert -size 96x64 gradient:red-blue \\( -size 64x96 "
+            + "gradient:lime-black -rotate 90 \\) -compose screen -composite -depth 8 '" + fPath + "/base.png'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    ~WorkFolder() { std::system(("rm -rf '" + fPath + "'").c_str()); }
+    const std::string& Path() const { return fPath; }
+
+private:
+    std::string fPath;
+};
+
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        const std::string made = std::string(PELLORIN_COLOUR_WORK) + "/" + std::to_string(getpid());
-        const std::string command = "mkdir -p '" + made + "' && convert -size 96x64 gradient:red-blue \\( -size 64x96 "
-            + "gradient:lime-black -rotate 90 \\) -compose screen -composite -depth 8 '" + made + "/base.png'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return made;
-    }();
-    return folder;
+    static const WorkFolder folder;
+    return folder.Path();
 }
 
 void Shell(const std::string& command)
@@ -92,16 +102,22 @@ class TaggedPicture : public testing::TestWithParam<TaggedCase> {};
 TEST_P(TaggedPicture, IsShownAsLcmsConvertsIt)
 {
     const TaggedCase& tagged = GetParam();
+    // JPEG XL is made from a tagged PNG, losslessly, so the PNG is its reference.
+    const std::string file = tagged.file;
+    const bool jxl = file.ends_with(".jxl");
+    const std::string written = jxl ? file + ".png" : file;
     Shell(std::string("convert base.png ") + tagged.options + " -profile '" + kProfiles + tagged.profile + "' "
-        + tagged.file);
-    const Translation decoded = Decoded(tagged.file);
+        + written);
+    if (jxl)
+        Shell("cjxl -d 0 " + written + " " + file);
+    const Translation decoded = Decoded(file);
     ASSERT_TRUE(decoded.bitmap);
-    const std::vector<uint8> expected = ConvertedPixels(tagged.file, "-profile '" + kSrgb + "'");
+    const std::vector<uint8> expected = ConvertedPixels(written, "-profile '" + kSrgb + "'");
     // Inks pass through a table that lcms samples more coarsely.
     const double tolerance = std::string(tagged.file).find("cmyk") != std::string::npos ? 3 : 2;
     EXPECT_LE(MeanError(*decoded.bitmap, expected), tolerance);
     // The profile made a difference that showing the samples as they are would miss.
-    EXPECT_GT(MeanError(*decoded.bitmap, ConvertedPixels(tagged.file, "-strip")), tolerance);
+    EXPECT_GT(MeanError(*decoded.bitmap, ConvertedPixels(written, "-strip")), tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TaggedPicture,
@@ -111,9 +127,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaggedPicture,
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto16.png", "-depth 16"},
         TaggedCase{"colord/AdobeRGB1998.icc", "adobe.webp", "-define webp:lossless=true"},
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.tif", ""},
+
         // Converted into the press's inks, and the press profile embedded.
         TaggedCase{"ghostscript/default_cmyk.icc", "cmyk.jpg", "-profile '/usr/share/color/icc/colord/sRGB.icc'"}),
     [](const testing::TestParamInfo<TaggedCase>& param) { return TestNameOf(param.param.file); });
+
+#if PELLORIN_HAVE_JXL
+INSTANTIATE_TEST_SUITE_P(JpegXl, TaggedPicture,
+    testing::Values(TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.jxl", ""},
+        TaggedCase{"colord/WideGamutRGB.icc", "widegamut16.jxl", "-depth 16"}),
+    [](const testing::TestParamInfo<TaggedCase>& param) { return TestNameOf(param.param.file); });
+#endif
 
 TEST(ColourManagement, SrgbProfileLeavesPixelsAsTheyAre)
 {
