@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeclaredSize.h"
+#include "EmbeddedProfiles.h"
 #include "LittleEndian.h"
 #include "Orientation.h"
 #include "PixelRows.h"
@@ -304,6 +305,10 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
     if (pixbuf == nullptr)
         return Loaded::Failed;
     std::unique_ptr<ColourProfile> profile = PixbufProfile(pixbuf);
+    if (!profile && (strcmp(formatName, "bmp") == 0 || strcmp(formatName, "gif") == 0)) {
+        source.Rewind();
+        profile = strcmp(formatName, "bmp") == 0 ? BmpProfile(source) : GifProfile(source);
+    }
     if (strcmp(formatName, "webp") == 0) {
         source.Rewind();
         WebpMetadata metadata = ReadWebpMetadata(source);

@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaggedPicture,
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto16.png", "-depth 16"},
         TaggedCase{"colord/AdobeRGB1998.icc", "adobe.webp", "-define webp:lossless=true"},
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.tif", ""},
+        TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.bmp", ""},
+        TaggedCase{"colord/AdobeRGB1998.icc", "adobe.gif", ""},
 
         // Converted into the press's inks, and the press profile embedded.
         TaggedCase{"ghostscript/default_cmyk.icc", "cmyk.jpg", "-profile '/usr/share/color/icc/colord/sRGB.icc'"}),
