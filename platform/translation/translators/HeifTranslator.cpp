@@ -96,8 +96,9 @@ Plane PlaneOf(const heif_image* image, heif_channel channel)
     return plane;
 }
 
-// The planes of a decoded picture, or false for a layout this does not convert.
-bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, PlanarPicture& picture)
+// The planes of a decoded picture as libheif holds them, or false for a layout this does
+// not convert.
+bool ReadPlanes(const heif_image* image, const heif_color_profile_nclx* nclx, PlanarPicture& picture)
 {
     const heif_colorspace space = heif_image_get_colorspace(image);
     const heif_chroma chroma = heif_image_get_chroma_format(image);
@@ -128,6 +129,23 @@ bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, Plan
     return picture.luma.bits && picture.blueDifference.bits && picture.redDifference.bits;
 }
 
+// Whether the planes the picture has hold samples of one size: bytes, or 16-bit words.
+bool SameSampleSize(const PlanarPicture& picture)
+{
+    const bool wide = picture.luma.depth > 8;
+    for (const Plane* plane : {&picture.blueDifference, &picture.redDifference, &picture.alpha}) {
+        if (plane->bits != nullptr && (plane->depth > 8) != wide)
+            return false;
+    }
+    return true;
+}
+
+// The planes of a decoded picture, or false for a layout this does not convert.
+bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, PlanarPicture& picture)
+{
+    return ReadPlanes(image, nclx, picture) && SameSampleSize(picture);
+}
+
 // Converts the planes into the bitmap a band of rows per core, through the transform when
 // there is one: 16-bit rows for sources of more than 8 bits, so none of their precision is
 // lost before it.
@@ -135,19 +153,22 @@ void ConvertRows(const PlanarPicture& picture, const ColourTransform* transform,
     uint32 width, uint32 height)
 {
     const bool wide = transform != nullptr && picture.luma.depth > 8;
+    const PlanarRows rows(picture,
+        wide                       ? RowFormat::Rgba16
+            : transform != nullptr ? RowFormat::Rgba8
+                                   : RowFormat::Bgra8);
     constexpr uint32 kMinBandRows = 16;
     ForEachBand(height, kMinBandRows, [&](uint32 first, uint32 count) {
         std::vector<uint16> wideRow(wide ? size_t(width) * 4 : 0);
         for (uint32 y = first; y < first + count; y++) {
             uint8* row = bits + y * stride;
             if (wide) {
-                ConvertPlanarRow(picture, y, width, RowFormat::Rgba16, wideRow.data());
-                transform->Convert(reinterpret_cast<const uint8*>(wideRow.data()), 0, row, 0, width, 1);
-            } else if (transform != nullptr) {
-                ConvertPlanarRow(picture, y, width, RowFormat::Rgba8, row);
-                transform->Convert(row, 0, row, 0, width, 1);
+                rows.Convert(y, width, wideRow.data());
+                transform->ConvertHere(reinterpret_cast<const uint8*>(wideRow.data()), 0, row, 0, width, 1);
             } else {
-                ConvertPlanarRow(picture, y, width, RowFormat::Bgra8, row);
+                rows.Convert(y, width, row);
+                if (transform != nullptr)
+                    transform->ConvertHere(row, 0, row, 0, width, 1);
             }
         }
     });

@@ -121,11 +121,11 @@ void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels
         return;
     }
     if (output->wide) {
-        output->transform->Convert(static_cast<const uint8*>(pixels), 0, target, 0, uint32(count), 1);
+        output->transform->ConvertHere(static_cast<const uint8*>(pixels), 0, target, 0, uint32(count), 1);
         return;
     }
     memcpy(target, pixels, count * 4);
-    output->transform->Convert(target, 0, target, 0, uint32(count), 1);
+    output->transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
 }
 
 // The colour space of the pixels libjxl will hand over, as an ICC profile it makes.

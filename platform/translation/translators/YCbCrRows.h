@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "SupportDefs.h"
 
@@ -38,7 +39,27 @@ enum class RowFormat {
 // code points this does not convert (the caller lets the library convert such pictures).
 bool SetMatrix(PlanarPicture& picture, int matrixCoefficients);
 
-// Converts row y of the picture, width pixels, into out (room for width pixels in format).
-void ConvertPlanarRow(const PlanarPicture& picture, uint32 y, uint32 width, RowFormat format, void* out);
+// The conversion of a picture's rows into one format, its arithmetic tabulated once per
+// picture (one entry per sample value), so a row costs a few lookups and additions per
+// pixel. The picture's planes must outlive it; any number of threads may convert with it.
+class PlanarRows {
+public:
+    PlanarRows(const PlanarPicture& picture, RowFormat format);
+
+    // Converts row y, width pixels, into out (room for width pixels in the format).
+    void Convert(uint32 y, uint32 width, void* out) const;
+
+private:
+    template<typename Sample> void ConvertSamples(uint32 y, uint32 width, void* out) const;
+
+    const PlanarPicture& fPicture;
+    RowFormat fFormat;
+    int fShift;   // of the fixed point the tables hold their values in
+    int32 fMaximum;   // the largest output value
+    // Luma (or G) and the contributions of the chroma samples to R, G and B (or B and R
+    // themselves), in output units with fShift bits of fraction; alpha in output units.
+    std::vector<int32> fLuma, fCrToR, fCbToG, fCrToG, fCbToB;
+    std::vector<int32> fAlpha;
+};
 
 }   // namespace pellorin::translation
