@@ -90,6 +90,9 @@ struct TaggedCase {
     const char* profile;   // under /usr/share/color/icc
     const char* file;   // what the tagged picture is written as
     const char* options;   // for writing it
+    // For the formats ImageMagick does not write with their profile: the command that
+    // makes the file (OUT) from a tagged PNG (IN), whose pixels are then the reference.
+    const char* encoder = nullptr;
 };
 
 void PrintTo(const TaggedCase& tagged, std::ostream* out)
@@ -102,14 +105,16 @@ class TaggedPicture : public testing::TestWithParam<TaggedCase> {};
 TEST_P(TaggedPicture, IsShownAsLcmsConvertsIt)
 {
     const TaggedCase& tagged = GetParam();
-    // JPEG XL is made from a tagged PNG, losslessly, so the PNG is its reference.
     const std::string file = tagged.file;
-    const bool jxl = file.ends_with(".jxl");
-    const std::string written = jxl ? file + ".png" : file;
+    const std::string written = tagged.encoder != nullptr ? file + ".png" : file;
     Shell(std::string("convert base.png ") + tagged.options + " -profile '" + kProfiles + tagged.profile + "' "
         + written);
-    if (jxl)
-        Shell("cjxl -d 0 " + written + " " + file);
+    if (tagged.encoder != nullptr) {
+        std::string command = tagged.encoder;
+        command.replace(command.find("IN"), 2, written);
+        command.replace(command.find("OUT"), 3, file);
+        Shell(command);
+    }
     const Translation decoded = Decoded(file);
     ASSERT_TRUE(decoded.bitmap);
     const std::vector<uint8> expected = ConvertedPixels(written, "-profile '" + kSrgb + "'");
@@ -124,11 +129,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaggedPicture,
     testing::Values(TaggedCase{"colord/AdobeRGB1998.icc", "adobe.jpg", "-quality 95"},
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.jpg", "-quality 95"},
         TaggedCase{"colord/WideGamutRGB.icc", "widegamut.png", ""}, TaggedCase{"colord/AppleRGB.icc", "apple.png", ""},
-        TaggedCase{"colord/ProPhotoRGB.icc", "prophoto16.png", "-depth 16"},
+        TaggedCase{"colord/ProPhotoRGB.icc", "prophoto16.png", "-depth 16 -define png:bit-depth=16"},
         TaggedCase{"colord/AdobeRGB1998.icc", "adobe.webp", "-define webp:lossless=true"},
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.tif", ""},
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.bmp", ""},
         TaggedCase{"colord/AdobeRGB1998.icc", "adobe.gif", ""},
+        TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.heic", "-depth 16 -define png:bit-depth=16",
+            "heif-enc -b 10 -q 95 IN -o OUT"},
+        TaggedCase{"colord/WideGamutRGB.icc", "widegamut.avif", "", "heif-enc -A -q 95 IN -o OUT"},
 
         // Converted into the press's inks, and the press profile embedded.
         TaggedCase{"ghostscript/default_cmyk.icc", "cmyk.jpg", "-profile '/usr/share/color/icc/colord/sRGB.icc'"}),
@@ -136,8 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaggedPicture,
 
 #if PELLORIN_HAVE_JXL
 INSTANTIATE_TEST_SUITE_P(JpegXl, TaggedPicture,
-    testing::Values(TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.jxl", ""},
-        TaggedCase{"colord/WideGamutRGB.icc", "widegamut16.jxl", "-depth 16"}),
+    // Lossless, so the PNG is the reference.
+    testing::Values(TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.jxl", "", "cjxl -d 0 IN OUT"},
+        TaggedCase{
+            "colord/WideGamutRGB.icc", "widegamut16.jxl", "-depth 16 -define png:bit-depth=16", "cjxl -d 0 IN OUT"}),
     [](const testing::TestParamInfo<TaggedCase>& param) { return TestNameOf(param.param.file); });
 #endif
 
