@@ -68,4 +68,4 @@ EOF
 echo "== The translation kit's decode against the bare decoders (bench/translation)"
 "$build/bin/pellorin-bench-translation" --pictures "$pictures" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true >"$build/bench-translation.txt"
-grep "x the bare decode" "$build/bench-translation.txt"
+grep -E "x the bare decode|x the same untagged|x gdk-pixbuf" "$build/bench-translation.txt"

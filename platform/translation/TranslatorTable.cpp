@@ -1,6 +1,7 @@
 #include "Translator.h"
 
 #include "translators/GdkPixbufTranslator.h"
+#include "translators/HeifTranslator.h"
 #include "translators/IcoTranslator.h"
 #include "translators/JpegTranslator.h"
 #include "translators/JxlTranslator.h"
@@ -18,6 +19,7 @@ const Translator* const kTable[] = {
 #if PELLORIN_HAVE_JXL
     &kJxlTranslator,
 #endif
+    &kHeifTranslator,
     &kIcoTranslator,
     &kGdkPixbufTranslator,
 };

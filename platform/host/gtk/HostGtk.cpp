@@ -18,6 +18,7 @@
 
 #include "AlertGtk.h"
 #include "BackendGtk.h"
+#include "DisplayProfileGtk.h"
 #include "LaunchGtk.h"
 #include "OpenPanelGtk.h"
 #include "StandardOutputRelay.h"
@@ -59,6 +60,7 @@ HostGtk::HostGtk()
     // handler opens it through the bar instead.
     g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", nullptr, nullptr);
     fScreens.Start();
+    FollowDisplayProfile();
     fTextSettings = ReadTextSettings();
     fMenuBarHeight = MeasureMenuBarHeight();
 }

@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "DeclaredSize.h"
+#include "EmbeddedProfiles.h"
 #include "GifBlocks.h"
 #include "LittleEndian.h"
 #include "Orientation.h"
 #include "PixelRows.h"
 #include "SvgDemand.h"
 #include "translation/BitmapWriter.h"
+#include "translation/ColourProfile.h"
+#include "translation/ColourTransform.h"
 #include "translation/DecodeBudget.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
@@ -201,7 +204,20 @@ void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
-bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out)
+// The profile a loader found in the file (the TIFF and WebP loaders report one).
+std::unique_ptr<ColourProfile> PixbufProfile(GdkPixbuf* pixbuf)
+{
+    const gchar* encoded = gdk_pixbuf_get_option(pixbuf, "icc-profile");
+    if (encoded == nullptr || strlen(encoded) / 4 * 3 > kMaxProfileBytes)
+        return nullptr;
+    gsize length = 0;
+    guchar* bytes = g_base64_decode(encoded, &length);
+    std::unique_ptr<ColourProfile> profile = ColourProfile::FromIcc(std::span<const uint8>(bytes, length));
+    g_free(bytes);
+    return profile;
+}
+
+bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile* profile)
 {
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
@@ -218,41 +234,64 @@ bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out)
     const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
     const size_t sourceStride = size_t(gdk_pixbuf_get_rowstride(pixbuf));
     const size_t stride = size_t(out.BytesPerRow());
+    // A transform converts straight colours, and premultiplies after.
+    const std::unique_ptr<ColourTransform> transform =
+        ColourTransform::ToDisplay(profile, alpha ? PixelLayout::Rgba8 : PixelLayout::Bgrx8);
     for (int y = 0; y < height; y++) {
         const guint8* from = pixels + size_t(y) * sourceStride;
         uint8* to = bits + size_t(y) * stride;
-        if (alpha)
+        if (alpha && transform)
+            memcpy(to, from, size_t(width) * 4);
+        else if (alpha)
             RgbaToPremultipliedBgra(from, to, size_t(width));
         else
             RgbToBgrx(from, to, size_t(width));
     }
+    if (transform)
+        transform->Convert(bits, stride, bits, stride, uint32(width), uint32(height));
     return true;
 }
 
-// gdk-pixbuf's WebP loader leaves the EXIF orientation unread. A WebP file is a RIFF list
-// of chunks; the orientation sits in its EXIF chunk, usually after the picture.
-int WebpOrientation(StreamReader& source)
+struct WebpMetadata {
+    int orientation = 1;
+    std::unique_ptr<ColourProfile> profile;
+};
+
+// gdk-pixbuf's WebP loader leaves the EXIF orientation and the ICC profile unread. A WebP
+// file is a RIFF list of chunks; the profile sits in its ICCP chunk before the picture,
+// the orientation in its EXIF chunk, usually after it.
+WebpMetadata ReadWebpMetadata(StreamReader& source)
 {
+    WebpMetadata found;
     uint8 header[12];
     if (source.Read(header, sizeof(header)) != sizeof(header) || memcmp(header, "RIFF", 4) != 0
         || memcmp(header + 8, "WEBP", 4) != 0)
-        return 1;
+        return found;
     for (uint8 chunk[8]; source.Read(chunk, sizeof(chunk)) == sizeof(chunk);) {
         const uint32 size = Little32(chunk + 4);
-        if (memcmp(chunk, "EXIF", 4) != 0) {
+        const bool exif = memcmp(chunk, "EXIF", 4) == 0;
+        const bool icc = memcmp(chunk, "ICCP", 4) == 0 && size <= kMaxProfileBytes;
+        if (!exif && !icc) {
             if (!source.Skip(uint64(size) + (size & 1)))
-                return 1;
+                return found;
             continue;
         }
         constexpr uint32 kMaxExif = 1 << 20;
-        std::vector<uint8> exif(std::min(size, kMaxExif));
-        if (source.Read(exif.data(), exif.size()) != exif.size())
-            return 1;
+        std::vector<uint8> bytes(icc ? size : std::min(size, kMaxExif));
+        if (source.Read(bytes.data(), bytes.size()) != bytes.size())
+            return found;
+        if (icc) {
+            found.profile = ColourProfile::FromIcc(bytes);
+            if (!source.Skip(size & 1))
+                return found;
+            continue;
+        }
         // The chunk holds the TIFF structure, in some writers after an "Exif\0\0" prefix.
-        const size_t skip = exif.size() >= 6 && memcmp(exif.data(), "Exif\0\0", 6) == 0 ? 6 : 0;
-        return ExifOrientation(std::span<const uint8>(exif).subspan(skip));
+        const size_t skip = bytes.size() >= 6 && memcmp(bytes.data(), "Exif\0\0", 6) == 0 ? 6 : 0;
+        found.orientation = ExifOrientation(std::span<const uint8>(bytes).subspan(skip));
+        return found;
     }
-    return 1;
+    return found;
 }
 
 enum class Loaded {
@@ -415,15 +454,25 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.Get());
     if (pixbuf == nullptr)
         return Loaded::Failed;
-    if (strcmp(formatName, "webp") == 0 && gdk_pixbuf_get_option(pixbuf, "orientation") == nullptr) {
+    std::unique_ptr<ColourProfile> profile = PixbufProfile(pixbuf);
+    if (!profile && (strcmp(formatName, "bmp") == 0 || strcmp(formatName, "gif") == 0)) {
         source.Rewind();
-        const std::string orientation = std::to_string(WebpOrientation(source));
-        gdk_pixbuf_set_option(pixbuf, "orientation", orientation.c_str());
+        profile = strcmp(formatName, "bmp") == 0 ? BmpProfile(source) : GifProfile(source);
+    }
+    if (strcmp(formatName, "webp") == 0) {
+        source.Rewind();
+        WebpMetadata metadata = ReadWebpMetadata(source);
+        if (gdk_pixbuf_get_option(pixbuf, "orientation") == nullptr) {
+            const std::string orientation = std::to_string(metadata.orientation);
+            gdk_pixbuf_set_option(pixbuf, "orientation", orientation.c_str());
+        }
+        if (!profile)
+            profile = std::move(metadata.profile);
     }
     const PixbufPtr upright(gdk_pixbuf_apply_embedded_orientation(pixbuf));
     if (!upright)
         return Loaded::Refused;
-    if (CopyPixbuf(upright.get(), out))
+    if (CopyPixbuf(upright.get(), out, profile.get()))
         return Loaded::Done;
     return out.Error() != B_OK ? Loaded::Refused : Loaded::Failed;
 }

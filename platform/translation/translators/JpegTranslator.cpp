@@ -11,10 +11,14 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "JpegIccProfile.h"
 #include "Orientation.h"
 #include "translation/BitmapWriter.h"
+#include "translation/ColourProfile.h"
+#include "translation/ColourTransform.h"
 #include "translation/DecodeBudget.h"
 #include "translation/Limits.h"
+#include "translation/ParallelBands.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
@@ -32,6 +36,8 @@ constexpr int kMaxWarnings = 1000;
 constexpr int kRowsPerRead = 16;
 // Rows of a turned picture decoded before they are turned into place.
 constexpr JDIMENSION kTurnedBandRows = 64;
+// Rows decoded before they are handed to a thread that converts their colours.
+constexpr JDIMENSION kConvertedBandRows = 128;
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
@@ -197,6 +203,8 @@ bool ReadHeader(JpegSession& session)
     session.info.src = &session.source.manager;
     session.info.progress = &session.progress;
     jpeg_set_marker_processor(&session.info, JPEG_APP0 + 1, ReadApp1);
+    // ICC profile segments, joined and checked by JpegIccProfile.
+    jpeg_save_markers(&session.info, JPEG_APP0 + 2, 0xFFFF);
     return jpeg_read_header(&session.info, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -227,7 +235,7 @@ void CmykToBgrx(uint8* pixels, size_t count, bool inverted)
 
 // Reads rows into bits, at most maxRows of them (all that are left when 0), each stride
 // bytes after the one before.
-bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk, JDIMENSION maxRows = 0)
+bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool convertInks, JDIMENSION maxRows = 0)
 {
     if (setjmp(session.errors.jump))
         return false;
@@ -241,7 +249,7 @@ bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool cmyk, JDIME
         for (JDIMENSION i = 0; i < wanted; i++)
             rows[i] = bits + (first - start + i) * stride;
         const JDIMENSION got = jpeg_read_scanlines(&info, rows, wanted);
-        for (JDIMENSION i = 0; cmyk && i < got; i++)
+        for (JDIMENSION i = 0; convertInks && i < got; i++)
             CmykToBgrx(rows[i], info.output_width, info.saw_Adobe_marker);
     }
     return true;
@@ -262,6 +270,13 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     session.budget.AllowFor(info.image_width, info.image_height);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    // With a profile, inks are converted by it once the rows are in; without one, each
+    // row as it is read.
+    const std::unique_ptr<ColourTransform> transform = ColourTransform::ToDisplay(JpegIccProfile(info).get(),
+        !cmyk                       ? PixelLayout::Bgrx8
+            : info.saw_Adobe_marker ? PixelLayout::InvertedCmyk8
+                                    : PixelLayout::Cmyk8);
+    const bool convertInks = cmyk && !transform;
     if (!StartDecompress(session) || info.output_components != 4)
         return Decoded::Broken;
 
@@ -272,8 +287,23 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     uint8* bits = out.Begin(swaps ? height : width, swaps ? width : height, B_RGB32);
     if (bits == nullptr)
         return Decoded::Broken;
-    if (orientation == 1)
-        return ReadRows(session, bits, size_t(out.BytesPerRow()), cmyk) ? Decoded::Success : Decoded::Broken;
+    const size_t targetStride = size_t(out.BytesPerRow());
+    if (orientation == 1 && !transform)
+        return ReadRows(session, bits, targetStride, convertInks) ? Decoded::Success : Decoded::Broken;
+    if (orientation == 1) {
+        // Each band is converted while the next ones decode.
+        BandsAlongside conversions([&](uint32 first, uint32 count) {
+            uint8* rows = bits + first * targetStride;
+            transform->ConvertHere(rows, targetStride, rows, targetStride, width, count);
+        });
+        while (info.output_scanline < height) {
+            const uint32 first = info.output_scanline;
+            if (!ReadRows(session, bits + first * targetStride, targetStride, false, kConvertedBandRows))
+                return Decoded::Broken;
+            conversions.Add(first, info.output_scanline - first);
+        }
+        return Decoded::Success;
+    }
 
     // Rows arrive in stored order: a turned picture decodes a band at a time into a scratch
     // band, which is turned into place before the next one.
@@ -283,11 +313,13 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
         return Decoded::Broken;
     while (info.output_scanline < height) {
         const uint32 first = info.output_scanline;
-        if (!ReadRows(session, band.get(), stride, cmyk, kTurnedBandRows))
+        if (!ReadRows(session, band.get(), stride, convertInks, kTurnedBandRows))
             return Decoded::Broken;
-        ReorientRows(band.get(), first, info.output_scanline - first, width, height, stride, bits,
-            size_t(out.BytesPerRow()), orientation);
+        ReorientRows(
+            band.get(), first, info.output_scanline - first, width, height, stride, bits, targetStride, orientation);
     }
+    if (transform)
+        transform->Convert(bits, targetStride, bits, targetStride, out.Width(), out.Height());
     return Decoded::Success;
 }
 

@@ -12,9 +12,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "PixelRows.h"
+#include "ReadWhole.h"
 #include "translation/BitmapWriter.h"
+#include "translation/ColourProfile.h"
+#include "translation/ColourTransform.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
@@ -43,6 +47,8 @@ struct Jxl {
     decltype(&JxlDecoderProcessInput) processInput;
     decltype(&JxlDecoderGetBasicInfo) getBasicInfo;
     decltype(&JxlDecoderSetPreferredColorProfile) setPreferredColorProfile;
+    decltype(&JxlDecoderGetICCProfileSize) getIccProfileSize;
+    decltype(&JxlDecoderGetColorAsICCProfile) getColorAsIccProfile;
     decltype(&JxlDecoderSetImageOutCallback) setImageOutCallback;
     decltype(&JxlThreadParallelRunnerCreate) runnerCreate;
     decltype(&JxlThreadParallelRunnerDestroy) runnerDestroy;
@@ -70,6 +76,8 @@ bool Load(Jxl& jxl)
         && Find(decoder, "JxlDecoderProcessInput", jxl.processInput)
         && Find(decoder, "JxlDecoderGetBasicInfo", jxl.getBasicInfo)
         && Find(decoder, "JxlDecoderSetPreferredColorProfile", jxl.setPreferredColorProfile)
+        && Find(decoder, "JxlDecoderGetICCProfileSize", jxl.getIccProfileSize)
+        && Find(decoder, "JxlDecoderGetColorAsICCProfile", jxl.getColorAsIccProfile)
         && Find(decoder, "JxlDecoderSetImageOutCallback", jxl.setImageOutCallback)
         && Find(threads, "JxlThreadParallelRunnerCreate", jxl.runnerCreate)
         && Find(threads, "JxlThreadParallelRunnerDestroy", jxl.runnerDestroy)
@@ -98,6 +106,8 @@ struct RunnerDeleter {
 struct Output {
     uint8* bits = nullptr;
     size_t stride = 0;
+    std::unique_ptr<ColourTransform> transform;   // from the pixels' space to the display's
+    bool wide = false;   // 16-bit pixels, for the transform
 };
 
 // libjxl hands over runs of straight R, G, B, A pixels, possibly from several threads at
@@ -105,7 +115,31 @@ struct Output {
 void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels)
 {
     const auto* output = static_cast<const Output*>(opaque);
-    RgbaToPremultipliedBgra(static_cast<const uint8*>(pixels), output->bits + y * output->stride + x * 4, count);
+    uint8* target = output->bits + y * output->stride + x * 4;
+    if (!output->transform) {
+        RgbaToPremultipliedBgra(static_cast<const uint8*>(pixels), target, count);
+        return;
+    }
+    if (output->wide) {
+        output->transform->ConvertHere(static_cast<const uint8*>(pixels), 0, target, 0, uint32(count), 1);
+        return;
+    }
+    memcpy(target, pixels, count * 4);
+    output->transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
+}
+
+// The colour space of the pixels libjxl will hand over, as an ICC profile it makes.
+std::unique_ptr<ColourProfile> PixelProfile(const Jxl& jxl, const JxlDecoder* decoder)
+{
+    size_t size = 0;
+    if (jxl.getIccProfileSize(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS
+        || size > kMaxProfileBytes)
+        return nullptr;
+    std::vector<uint8> bytes(size);
+    if (jxl.getColorAsIccProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, bytes.data(), size)
+        != JXL_DEC_SUCCESS)
+        return nullptr;
+    return ColourProfile::FromIcc(bytes);
 }
 
 // Asks for sRGB output: libjxl can render pictures stored in its own colour space (XYB) in
@@ -121,35 +155,16 @@ void PreferSrgb(const Jxl& jxl, JxlDecoder* decoder, const JxlBasicInfo& info)
     jxl.setPreferredColorProfile(decoder, &srgb);
 }
 
-// The whole file: libjxl wants its input in one piece or kept across calls.
-bool ReadAll(StreamReader& source, std::unique_ptr<uint8[]>& data, size_t& size)
-{
-    size = 0;
-    size_t capacity = 0;
-    for (std::span<const uint8> bytes = source.Next(); !bytes.empty(); bytes = source.Next()) {
-        if (size + bytes.size() > capacity) {
-            capacity = std::max(capacity * 2, size + bytes.size());
-            std::unique_ptr<uint8[]> grown(new (std::nothrow) uint8[capacity]);
-            if (!grown)
-                return false;
-            std::copy(data.get(), data.get() + size, grown.get());
-            data = std::move(grown);
-        }
-        std::copy(bytes.begin(), bytes.end(), data.get() + size);
-        size += bytes.size();
-    }
-    return source.Error() == B_OK;
-}
-
 Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
 {
     // Without the library another translator may still read the picture.
     const Jxl* jxl = Library();
     if (jxl == nullptr)
         return Decoded::NotMine;
+    // libjxl wants its input in one piece or kept across calls.
     std::unique_ptr<uint8[]> data;
     size_t size = 0;
-    if (!ReadAll(source, data, size))
+    if (!ReadWhole(source, data, size))
         return Decoded::Broken;
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl->decoderCreate(nullptr));
     const std::unique_ptr<void, RunnerDeleter> runner(jxl->runnerCreate(nullptr, jxl->defaultWorkers()));
@@ -161,7 +176,6 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
         return Decoded::Broken;
     jxl->closeInput(decoder.get());
 
-    const JxlPixelFormat format = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     JxlBasicInfo info{};
     Output output;
     for (;;) {
@@ -174,15 +188,25 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
                 return Decoded::Broken;
             break;
         }
-        case JXL_DEC_COLOR_ENCODING:
+        case JXL_DEC_COLOR_ENCODING: {
             PreferSrgb(*jxl, decoder.get(), info);
+            // A picture libjxl cannot render in sRGB is converted by its profile; one with
+            // more than 8 bits keeps them through the transform.
+            const std::unique_ptr<ColourProfile> profile = PixelProfile(*jxl, decoder.get());
+            if (info.bits_per_sample > 8)
+                output.transform = ColourTransform::ToDisplay(profile.get(), PixelLayout::Rgba16);
+            output.wide = output.transform != nullptr;
+            if (!output.transform)
+                output.transform = ColourTransform::ToDisplay(profile.get(), PixelLayout::Rgba8);
             break;
+        }
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
             // libjxl turns the picture upright: sizes are stored ones, before the turn.
             const bool swaps = info.orientation >= JXL_ORIENT_TRANSPOSE;
             output.bits = out.Begin(swaps ? info.ysize : info.xsize, swaps ? info.xsize : info.ysize,
                 info.alpha_bits > 0 ? B_RGBA32 : B_RGB32);
             output.stride = size_t(out.BytesPerRow());
+            const JxlPixelFormat format = {4, output.wide ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
             if (output.bits == nullptr
                 || jxl->setImageOutCallback(decoder.get(), &format, OnPixels, &output) != JXL_DEC_SUCCESS)
                 return Decoded::Broken;

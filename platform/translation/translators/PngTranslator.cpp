@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,10 @@
 #include <new>
 
 #include "PixelRows.h"
+#include "PngColour.h"
 #include "translation/BitmapWriter.h"
+#include "translation/ColourProfile.h"
+#include "translation/ColourTransform.h"
 #include "translation/DecodeBudget.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
@@ -20,12 +25,14 @@ namespace {
 
 constexpr uint8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-// Chunks a viewer has no use for: skipping them spares inflating text and profiles.
-constexpr png_byte kIgnoredChunks[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0eXIf";
+// Chunks a viewer has no use for: skipping them spares inflating text.
+constexpr png_byte kIgnoredChunks[] = "iTXt\0tEXt\0zTXt\0sPLT\0eXIf";
 // No chunk a viewer reads comes near these; libpng refuses a longer chunk before it
 // allocates for it, and stores no more than this many text, palette and unknown chunks.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
 constexpr png_uint_32 kMaxStoredChunks = 256;
+// Rows of 16-bit samples held at a time on their way through a colour transform.
+constexpr size_t kWideBandBytes = size_t(16) << 20;
 
 // libpng's state and everything a decode allocates. It lives in the caller of the function
 // that sets libpng's error jump, so a jump skips no destructor and this frees it all.
@@ -41,6 +48,10 @@ struct PngSession {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::unique_ptr<png_bytep[]> rows;   // interlaced pictures only
+    PngCodePoints codePoints;
+    std::unique_ptr<ColourProfile> profile;
+    std::unique_ptr<ColourTransform> transform;
+    std::unique_ptr<uint8[]> wideBand;   // 16-bit rows for the transform
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp)
@@ -78,9 +89,15 @@ void OnFree(png_structp png, png_voidp block)
     static_cast<DecodeBudget*>(png_get_mem_ptr(png))->Release(block);
 }
 
+bool HasAlpha(png_structp png, png_infop info)
+{
+    return png_get_valid(png, info, PNG_INFO_tRNS) != 0 || (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0;
+}
+
 // Asks libpng for R, G, B, A bytes (turned into premultiplied B, G, R, A row by row) or
-// for B, G, R, X bytes, whatever the stored format; true when the result has alpha.
-bool RequestBgra(png_structp png, png_infop info)
+// for B, G, R, X bytes, whatever the stored format; with wide, a 16-bit picture keeps its
+// 16 bits, as native R, G, B (and A). True when the result has alpha.
+bool RequestBgra(png_structp png, png_infop info, bool wide)
 {
     const int colorType = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
@@ -91,16 +108,35 @@ bool RequestBgra(png_structp png, png_infop info)
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (transparency)
         png_set_tRNS_to_alpha(png);
-    if (depth == 16)
+    if (depth == 16 && !wide)
         png_set_scale_16(png);
+    if (depth == 16 && wide && std::endian::native == std::endian::little)
+        png_set_swap(png);
     if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
         png_set_gray_to_rgb(png);
     const bool alpha = transparency || (colorType & PNG_COLOR_MASK_ALPHA) != 0;
-    if (!alpha) {
+    if (!alpha && !wide) {
         png_set_bgr(png);
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     }
     return alpha;
+}
+
+// Reads a non-interlaced 16-bit picture a band of rows at a time through the transform.
+bool ReadWideRows(PngSession& session, uint8* bits, size_t stride, png_uint_32 width, png_uint_32 height)
+{
+    const size_t rowBytes = png_get_rowbytes(session.png, session.info);
+    const png_uint_32 bandRows = png_uint_32(std::clamp<size_t>(kWideBandBytes / rowBytes, 1, height));
+    session.wideBand.reset(new (std::nothrow) uint8[rowBytes * bandRows]);
+    if (!session.wideBand)
+        return false;
+    for (png_uint_32 first = 0; first < height; first += bandRows) {
+        const png_uint_32 count = std::min(bandRows, height - first);
+        for (png_uint_32 y = 0; y < count; y++)
+            png_read_row(session.png, session.wideBand.get() + y * rowBytes, nullptr);
+        session.transform->Convert(session.wideBand.get(), rowBytes, bits + first * stride, stride, width, count);
+    }
+    return true;
 }
 
 // The whole decode, under libpng's error jump. Only trivially destructible locals live
@@ -115,26 +151,43 @@ bool DecodeUnderJump(PngSession& session)
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_chunk_cache_max(png, kMaxStoredChunks);
     png_set_read_status_fn(png, OnRow);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 6);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 5);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     session.budget.AllowFor(width, height);
-    const bool alpha = RequestBgra(png, info);
+    // A 16-bit picture with a colour space keeps its precision through the transform; an
+    // interlaced one is brought to 8 bits first, as its rows come in several passes.
+    session.profile = PngColourProfile(png, info, session.codePoints);
+    const bool hasAlpha = HasAlpha(png, info);
+    if (png_get_bit_depth(png, info) == 16 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE)
+        session.transform =
+            ColourTransform::ToDisplay(session.profile.get(), hasAlpha ? PixelLayout::Rgba16 : PixelLayout::Rgb16);
+    const bool wide = session.transform != nullptr;
+    if (!wide)
+        session.transform =
+            ColourTransform::ToDisplay(session.profile.get(), hasAlpha ? PixelLayout::Rgba8 : PixelLayout::Bgrx8);
+    const bool alpha = RequestBgra(png, info, wide);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * 4)
+    if (png_get_rowbytes(png, info) != size_t(width) * (wide ? (alpha ? 8 : 6) : 4))
         return false;
     uint8* bits = session.out.Begin(width, height, alpha ? B_RGBA32 : B_RGB32);
     if (bits == nullptr)
         return false;
     const size_t stride = size_t(session.out.BytesPerRow());
+    if (wide)
+        return ReadWideRows(session, bits, stride, width, height);
+    // With a transform, it premultiplies once it has converted the colours.
+    const bool premultiply = alpha && !session.transform;
     if (passes == 1) {
         for (png_uint_32 y = 0; y < height; y++) {
             png_read_row(png, bits + y * stride, nullptr);
-            if (alpha)
+            if (premultiply)
                 RgbaToPremultipliedBgra(bits + y * stride, bits + y * stride, width);
         }
+        if (session.transform)
+            session.transform->Convert(bits, stride, bits, stride, width, height);
         return true;
     }
     session.rows.reset(new (std::nothrow) png_bytep[height]);
@@ -143,8 +196,10 @@ bool DecodeUnderJump(PngSession& session)
     for (png_uint_32 y = 0; y < height; y++)
         session.rows[y] = bits + y * stride;
     png_read_image(png, session.rows.get());
-    for (png_uint_32 y = 0; alpha && y < height; y++)
+    for (png_uint_32 y = 0; premultiply && y < height; y++)
         RgbaToPremultipliedBgra(bits + y * stride, bits + y * stride, width);
+    if (session.transform)
+        session.transform->Convert(bits, stride, bits, stride, width, height);
     return true;
 }
 
@@ -165,6 +220,8 @@ bool IdentifyPng(std::span<const uint8> head, translator_info& info)
 Decoded DecodePng(StreamReader& source, BitmapWriter& out)
 {
     PngSession session(source, out);
+    session.codePoints = FindPngCodePoints(source);
+    source.Rewind();
     session.png = png_create_read_struct_2(
         PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, &session.budget, OnAllocate, OnFree);
     if (session.png == nullptr)

@@ -56,6 +56,11 @@ const std::map<std::string, std::string> kReferenceWrong = {
     {"ok-png-1_trns-pillow.png",
         "the tRNS grey level 255 is out of range for a 1-bit picture; libpng keeps its lowest bit, as the "
         "format prescribes (white is transparent), ImageMagick drops the transparency"},
+    {"ok-png-chrm-rgb8bit-ccw-ccwn2c08-pngsuite.png",
+        "ImageMagick leaves the colour space of gAMA and cHRM unconverted"},
+    {"ok-png-libpng-testpngs-rgb-16-linear-libpng.png",
+        "ImageMagick leaves the colour space of gAMA and cHRM unconverted"},
+    {"ok-png-libpng-testpngs-cicp-display-p3_reencoded-libpng.png", "ImageMagick does not read cICP"},
 };
 
 std::vector<std::string> Split(const std::string& line, char separator)
@@ -88,8 +93,7 @@ std::vector<CorpusFile> LoadManifest()
         file.expected = fields[column["expected"]];
         file.sha256 = fields[column["sha256"]];
         sscanf(fields[column["width_x_height"]].c_str(), "%ux%u", &file.width, &file.height);
-        for (char c : file.name)
-            file.testName += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        file.testName = TestNameOf(file.name);
         while (!names.insert(file.testName).second)
             file.testName += "_";
         files.push_back(file);

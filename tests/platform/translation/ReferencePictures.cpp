@@ -53,6 +53,8 @@ std::vector<ReferencePicture> ParsePam(const std::string& data)
     return pictures;
 }
 
+const char kSrgbProfile[] = "/usr/share/color/icc/colord/sRGB.icc";
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -63,7 +65,7 @@ std::string ReadFile(const std::string& path)
 
 std::vector<ReferencePicture> ReferencePictures(const ReferenceRequest& request)
 {
-    const std::string cached = std::string(PELLORIN_REFERENCE_CACHE) + "/" + request.cacheKey + ".pam";
+    const std::string cached = std::string(PELLORIN_REFERENCE_CACHE) + "/" + request.cacheKey + ".srgb.pam";
     if (access(cached.c_str(), R_OK) != 0) {
         // Written under a temporary name and renamed, so parallel test processes never
         // read half a file; a file convert cannot read is cached as an empty one.
@@ -73,7 +75,9 @@ std::vector<ReferencePicture> ReferencePictures(const ReferenceRequest& request)
             input += " -background none -flatten";
         // ImageMagick reads a PNG's gamma into a linear colour space; viewers show the
         // stored samples, so those are relabelled rather than converted.
-        const std::string colorspace = request.storedValues ? " -set colorspace sRGB" : " -colorspace sRGB";
+        // A picture with an ICC profile is converted from it to sRGB by lcms.
+        const std::string colorspace = std::string(request.storedValues ? " -set colorspace sRGB" : " -colorspace sRGB")
+            + " -profile " + Quoted(kSrgbProfile);
         const std::string command = "mkdir -p " + Quoted(PELLORIN_REFERENCE_CACHE) + " && timeout 120 convert " + input
             + " -auto-orient" + colorspace + " -type TrueColorAlpha -depth 8 pam:" + Quoted(partial)
             + " >/dev/null 2>&1 || : > " + Quoted(partial);

@@ -1,5 +1,5 @@
 // Pictures as an independent decoder, ImageMagick's convert, reads them: upright, 8-bit
-// straight RGBA. Conversions are cached in a directory of
+// straight RGBA, converted from their ICC profile to sRGB. Conversions are cached in a directory of
 // the build so that only the first run pays for them.
 #pragma once
 

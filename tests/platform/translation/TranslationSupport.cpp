@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -25,6 +26,14 @@ std::vector<uint8> CorpusBytes(const std::string& name)
     if (bytes.empty())
         throw std::runtime_error("the shared corpus has no file " + path);
     return bytes;
+}
+
+std::string TestNameOf(const std::string& fileName)
+{
+    std::string name = fileName;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
 Translation TranslateStream(BPositionIO& source)

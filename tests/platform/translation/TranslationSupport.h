@@ -23,6 +23,9 @@ Translation TranslateStream(BPositionIO& source);
 Translation TranslateFile(const std::string& path);
 Translation TranslateBytes(const std::vector<uint8>& bytes);
 
+// A file name as a test name: every character but letters and digits becomes '_'.
+std::string TestNameOf(const std::string& fileName);
+
 uint32 BitmapWidth(const BBitmap& bitmap);
 uint32 BitmapHeight(const BBitmap& bitmap);
 

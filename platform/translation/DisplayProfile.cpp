@@ -1,0 +1,32 @@
+#include "DisplayProfile.h"
+
+#include <mutex>
+
+#include "ColourProfile.h"
+
+namespace pellorin::translation {
+
+namespace {
+
+std::mutex gLock;
+std::shared_ptr<const ColourProfile> gTarget;   // guarded by gLock
+
+}   // namespace
+
+void SetDisplayProfile(std::span<const uint8> icc)
+{
+    std::shared_ptr<const ColourProfile> target = ColourProfile::FromIcc(icc);
+    // A screen is an RGB device; a screen profile that is sRGB costs pictures nothing.
+    if (target && (target->Model() != ColourModel::Rgb || target->IsSrgb()))
+        target.reset();
+    const std::lock_guard lock(gLock);
+    gTarget = std::move(target);
+}
+
+std::shared_ptr<const ColourProfile> DisplayProfile()
+{
+    const std::lock_guard lock(gLock);
+    return gTarget;
+}
+
+}   // namespace pellorin::translation
