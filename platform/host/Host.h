@@ -43,6 +43,15 @@ struct PixelBuffer {
     int32 scale = 1;
 };
 
+// A window's back buffer, shared with the desktop so that it shows the pixels without a
+// copy of its own. The window changes the pixels, and replaces the buffer, only with lock
+// held; the host reads them only with lock held. Recursive: an update may run inside the
+// Draw of another.
+struct SharedPixels {
+    std::recursive_mutex lock;
+    PixelBuffer buffer;   // data NULL until the window has pixels
+};
+
 // An area in whole device pixels of a window's content: [x, x + width) x [y, y + height).
 struct PixelRect {
     int32 x = 0, y = 0, width = 0, height = 0;
@@ -104,6 +113,8 @@ struct WindowParams {
     bool resizable = true;
     bool closable = true;
     bool zoomable = true;
+    // The window's back buffer (the whole content, bar included); outlives the host window.
+    SharedPixels* pixels = nullptr;
 };
 
 // A desktop window, owned by its BWindow. Calls come from the window's thread (or from its
@@ -126,10 +137,10 @@ public:
     // Device pixels per unit of the content, in each direction, as the desktop shows the
     // window now; at least 1. Any thread; HostScaleChanged tells of a change.
     virtual int32 ScaleFactor() = 0;
-    // Copies the areas of the window's back buffer (the whole content, bar included) to the
-    // screen as one: no frame shows some of them changed and others not yet. The buffer is
-    // only valid during the call.
-    virtual void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas) = 0;
+    // Shows the areas of the back buffer (WindowParams::pixels) on the screen as one: no
+    // frame shows some of them changed and others not yet. Called with its lock held; the
+    // host reads the pixels then or later, under the lock.
+    virtual void Present(const std::vector<PixelRect>& areas) = 0;
 };
 
 // Implemented by BFilePanel; called on the host's UI thread.

@@ -85,7 +85,9 @@ BWindow::BWindow(BRect frame, const char* title, window_look, window_feel, uint3
     : BLooper(title), fImpl(std::make_unique<Impl>(this, frame, title, flags))
 {
     fImpl->top->fImpl->Attach(this);
-    fImpl->hostWindow = pellorin::host::Get().CreateWindow(&fImpl->client, HostParams(frame, title, flags));
+    pellorin::host::WindowParams params = HostParams(frame, title, flags);
+    params.pixels = &fImpl->shared;
+    fImpl->hostWindow = pellorin::host::Get().CreateWindow(&fImpl->client, params);
     fImpl->scale = std::max(fImpl->hostWindow->ScaleFactor(), int32(1));
     fImpl->ResizeBackBuffer(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1);
     RegisterWindowLooper(this, true);

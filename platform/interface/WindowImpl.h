@@ -136,5 +136,8 @@ struct BWindow::Impl {
     MenuStateExchange menuExchange;
     WindowHostClient client;
     // Declared last, destroyed first: the desktop window goes before what it calls.
+    // The back buffer as the desktop reads it; every change of its pixels or of the buffer
+    // happens with its lock held.
+    pellorin::host::SharedPixels shared;
     std::unique_ptr<pellorin::host::Window> hostWindow;
 };

@@ -189,6 +189,7 @@ void BWindow::Impl::ForgetPlainAreas()
 
 void BWindow::Impl::ResizeBackBuffer(int32 width, int32 height)
 {
+    std::lock_guard<std::recursive_mutex> guard(shared.lock);
     width = std::max(width, 1) * scale;
     height = std::max(height, 1) * scale;
     double oldScale = 0;
@@ -212,6 +213,11 @@ void BWindow::Impl::ResizeBackBuffer(int32 width, int32 height)
     }
     cairo_destroy(cr);
     backBuffer = fresh;
+    shared.buffer.data = cairo_image_surface_get_data(fresh);
+    shared.buffer.width = width;
+    shared.buffer.height = height;
+    shared.buffer.stride = cairo_image_surface_get_stride(fresh);
+    shared.buffer.scale = scale;
     ForgetPlainAreas();
     // Marks outside the new size can never be painted.
     cairo_rectangle_int_t all = {0, 0, width, height};
@@ -257,6 +263,8 @@ void BWindow::Impl::Update()
         FillViewColour(pass->pending.get());
         pass->pending.reset(cairo_region_create());
     }
+    // The desktop reads the back buffer between updates, never in the middle of one.
+    std::lock_guard<std::recursive_mutex> guard(shared.lock);
     // What Draw marks goes into the next update, not into this one.
     Region region(dirty);
     dirty = cairo_region_create();
@@ -275,12 +283,6 @@ void BWindow::Impl::Update()
     // Everything marked but what was left plain (and painted over by nothing).
     cairo_region_subtract(region.get(), current.skipped.get());
     cairo_region_union(region.get(), current.painted.get());
-    pellorin::host::PixelBuffer buffer;
-    buffer.data = cairo_image_surface_get_data(backBuffer);
-    buffer.width = cairo_image_surface_get_width(backBuffer);
-    buffer.height = cairo_image_surface_get_height(backBuffer);
-    buffer.stride = cairo_image_surface_get_stride(backBuffer);
-    buffer.scale = scale;
     // One present for the whole update: a picture must never reach the screen without the
     // caption drawn over it in the same pass.
     std::vector<pellorin::host::PixelRect> areas;
@@ -297,5 +299,5 @@ void BWindow::Impl::Update()
         areas.push_back(pellorin::host::PixelRect{extents.x, extents.y, extents.width, extents.height});
     }
     if (!areas.empty())
-        hostWindow->Present(buffer, areas);
+        hostWindow->Present(areas);
 }

@@ -1,39 +1,33 @@
-// The host's copy of one window's content (bar rows included), as a cairo RGB24 surface in
-// device pixels with the buffer's device scale.
-// A window thread copies presented areas in; the main thread paints from it. Guarded by
-// its own lock, held only for the copy and the paint.
+// What the main thread paints one window's content (bar rows included) from: the window's
+// own back buffer, read under the buffer's lock, with no copy of the host's. The window
+// detaches it before the buffer goes away; a detached canvas paints black.
 #pragma once
 
 #include <mutex>
-#include <vector>
 
 #include "Host.h"
 
 typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace pellorin::host {
 
 class CanvasGtk {
 public:
-    CanvasGtk() = default;
-    ~CanvasGtk();
+    explicit CanvasGtk(SharedPixels* pixels) : fPixels(pixels) {}
     CanvasGtk(const CanvasGtk&) = delete;
     CanvasGtk& operator=(const CanvasGtk&) = delete;
 
-    // Any thread: copies the areas of buffer (clipped to it), all at once. The copy takes
-    // the buffer's size; on a change of size what both have in common is kept.
-    void Copy(const PixelBuffer& buffer, const std::vector<PixelRect>& areas);
+    // Any thread: from now on the canvas no longer reads the back buffer; waits for a
+    // paint in progress.
+    void Detach();
 
-    // Main thread: paints the copy into cr (already clipped to the damage), its row
-    // firstRow at the target's row 0.
+    // Main thread: paints the back buffer into cr (already clipped to the damage), its row
+    // firstRow (in units) at the target's row 0.
     void Paint(cairo_t* cr, int firstRow);
 
 private:
-    void Resize(int32 width, int32 height, int32 scale);
-
-    std::mutex fLock;
-    cairo_surface_t* fSurface = nullptr;
+    std::mutex fLock;   // guards fPixels; taken before the buffer's own lock
+    SharedPixels* fPixels;
 };
 
 }   // namespace pellorin::host

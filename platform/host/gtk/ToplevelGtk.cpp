@@ -19,7 +19,7 @@
 namespace pellorin::host {
 
 ToplevelGtk::ToplevelGtk(WindowClient* client, const WindowParams& params, CursorGtk& cursor, ScreensGtk& screens)
-    : fClient(client), fParams(params), fCursor(cursor), fScreens(screens),
+    : fClient(client), fParams(params), fCursor(cursor), fScreens(screens), fCanvas(params.pixels),
       fScale(screens.ScaleAt(
           BPoint((params.frame.left + params.frame.right) / 2, (params.frame.top + params.frame.bottom) / 2))),
       fFrame(params.frame)

@@ -11,7 +11,8 @@ namespace pellorin::host {
 
 WindowGtk::WindowGtk(
     MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens, WindowClient* client, const WindowParams& params)
-    : fMainThread(mainThread), fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
+    : fMainThread(mainThread), fPixels(params.pixels),
+      fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
 {
     fMainThread.Post([toplevel = fToplevel] { toplevel->Build(); });
 }
@@ -19,6 +20,7 @@ WindowGtk::WindowGtk(
 WindowGtk::~WindowGtk()
 {
     fToplevel->DetachClient();
+    fToplevel->Canvas().Detach();
     fMainThread.Post([toplevel = fToplevel] { toplevel->Destroy(); });
 }
 
@@ -64,11 +66,16 @@ int32 WindowGtk::ScaleFactor()
     return fToplevel->ScaleFactor();
 }
 
-void WindowGtk::Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas)
+void WindowGtk::Present(const std::vector<PixelRect>& areas)
 {
-    // One copy and one invalidation: GTK's next frame repaints all the areas together.
-    fToplevel->Canvas().Copy(buffer, areas);
-    fMainThread.Post([toplevel = fToplevel, areas, scale = buffer.scale] { toplevel->Invalidate(areas, scale); });
+    // One invalidation: GTK's next frame repaints all the areas together, straight from the
+    // back buffer, whose scale the areas are in.
+    int32 scale = 1;
+    if (fPixels != nullptr) {
+        std::lock_guard lock(fPixels->lock);
+        scale = fPixels->buffer.scale;
+    }
+    fMainThread.Post([toplevel = fToplevel, areas, scale] { toplevel->Invalidate(areas, scale); });
 }
 
 }   // namespace pellorin::host

@@ -1,6 +1,6 @@
 // The host::Window that a BWindow owns. Any thread may call it; it never waits for the main
-// thread: each call is handed to the window's ToplevelGtk there, in order, except Present,
-// whose pixels are copied on the calling thread.
+// thread: each call is handed to the window's ToplevelGtk there, in order. Present only
+// asks for a repaint, which reads the window's back buffer there under its lock.
 #pragma once
 
 #include <memory>
@@ -30,10 +30,11 @@ public:
     void SetMenuBar(const MenuBarModel& model, int32 barHeight) override;
     void SetMenuStates(const std::vector<MenuItemState>& states) override;
     int32 ScaleFactor() override;
-    void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& areas) override;
+    void Present(const std::vector<PixelRect>& areas) override;
 
 private:
     MainThreadGtk& fMainThread;
+    SharedPixels* fPixels;
     std::shared_ptr<ToplevelGtk> fToplevel;
 };
 

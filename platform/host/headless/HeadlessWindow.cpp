@@ -81,7 +81,12 @@ uint32 HeadlessWindow::Image::At(int32 x, int32 y) const
 
 HeadlessWindow::Image HeadlessWindow::Snapshot()
 {
+    std::lock_guard<std::mutex> link(fData->pixelsLink);
+    std::unique_lock<std::recursive_mutex> pixels;
+    if (fData->backBuffer != nullptr)
+        pixels = std::unique_lock<std::recursive_mutex>(fData->backBuffer->lock);
     std::lock_guard<std::mutex> guard(fData->lock);
+    fData->Capture();
     return fData->image;
 }
 
@@ -163,6 +168,8 @@ void HeadlessWindow::MoveToScale(int32 scale)
         fData->scale = scale;
         // What the desktop showed no longer fits; it waits for the window's new pixels.
         fData->image = Image();
+        cairo_region_destroy(fData->unread);
+        fData->unread = cairo_region_create();
         fData->FitImage();
     }
     fData->WithClient([](host::WindowClient* client) { client->HostScaleChanged(); });

@@ -2,8 +2,11 @@
 // kits drive (WindowHeadless.cpp) and the test's view of it (HeadlessWindow.cpp).
 #pragma once
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "HeadlessHost.h"
@@ -11,6 +14,15 @@
 namespace pellorin::headless {
 
 struct HeadlessWindow::Data {
+    Data() = default;
+    ~Data() { cairo_region_destroy(unread); }
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+
+    // Locks in this order: pixelsLink, the back buffer's lock, lock.
+    std::mutex pixelsLink;
+    // The window's back buffer, until the window is destroyed (pixelsLink held).
+    host::SharedPixels* backBuffer = nullptr;
     std::mutex lock;
     BRect frame;
     std::string title;
@@ -24,6 +36,9 @@ struct HeadlessWindow::Data {
     int32 barHeight = 0;
     int32 scale = 1;
     Image image;
+    // Presented areas whose pixels are still in the window's back buffer only: a snapshot
+    // takes them from there, as a compositor reads a window's buffer (lock held).
+    cairo_region_t* unread = cairo_region_create();
     int32 presents = 0;
     host::PixelRect lastArea;
 
@@ -56,6 +71,27 @@ struct HeadlessWindow::Data {
         image.width = width;
         image.height = height;
         image.pixels.swap(pixels);
+    }
+
+    // Copies the unread areas from the back buffer into the image (the back buffer's lock and lock held).
+    void Capture()
+    {
+        const host::PixelBuffer* buffer = backBuffer != nullptr ? &backBuffer->buffer : nullptr;
+        if (buffer != nullptr && buffer->data != nullptr && buffer->scale == scale) {
+            for (int i = 0; i < cairo_region_num_rectangles(unread); i++) {
+                cairo_rectangle_int_t area;
+                cairo_region_get_rectangle(unread, i, &area);
+                int32 right = std::min({area.x + area.width, image.width, buffer->width});
+                int32 bottom = std::min({area.y + area.height, image.height, buffer->height});
+                for (int32 y = area.y; y < bottom && area.x < right; y++) {
+                    memcpy(&image.pixels[size_t(y) * size_t(image.width) + size_t(area.x)],
+                        buffer->data + ptrdiff_t(y) * buffer->stride + ptrdiff_t(area.x) * 4,
+                        size_t(right - area.x) * 4);
+                }
+            }
+        }
+        cairo_region_destroy(unread);
+        unread = cairo_region_create();
     }
 
     // Sets the enabled and marked states of the items with those ids (lock held).

@@ -1,11 +1,11 @@
 // Headless windows: implements host::Window in memory.
 // - Frame, title, shown state, size limits, the menu bar model and its states: kept as set.
-// - Present: copies the presented area into an image the size of the content frame, in
-//   device pixels; a buffer of another scale than the window's (one drawn before a change
+// - Present: records the presented areas; a snapshot reads their pixels from the window's
+//   back buffer then (no copy per present) into an image the size of the content frame, in
+//   device pixels. A buffer of another scale than the window's (one drawn before a change
 //   of scale) is counted but not shown.
 // - Destruction: waits for a client call in flight, then no input reaches the client.
 // Not implemented: window stacking, focus, pointer input.
-#include <cstring>
 
 #include "Desktop.h"
 #include "HeadlessWindowData.h"
@@ -18,6 +18,7 @@ public:
         : fWindow(std::move(window)), fData(*fWindow->fData)
     {
         fData.client = client;
+        fData.backBuffer = params.pixels;
         fData.frame = params.frame;
         fData.title = params.title;
         fData.resizable = params.resizable;
@@ -36,6 +37,16 @@ public:
         {
             std::lock_guard<std::mutex> guard(fData.clientLock);
             fData.client = nullptr;
+        }
+        {
+            // What was shown stays in the image; the back buffer goes with the window.
+            std::lock_guard<std::mutex> link(fData.pixelsLink);
+            if (fData.backBuffer != nullptr) {
+                std::lock_guard<std::recursive_mutex> pixels(fData.backBuffer->lock);
+                std::lock_guard<std::mutex> guard(fData.lock);
+                fData.Capture();
+                fData.backBuffer = nullptr;
+            }
         }
         std::lock_guard<std::mutex> guard(fData.lock);
         fData.alive = false;
@@ -103,10 +114,12 @@ public:
         return fData.scale;
     }
 
-    void Present(const host::PixelBuffer& buffer, const std::vector<host::PixelRect>& areas) override
+    // The caller holds the pixels lock.
+    void Present(const std::vector<host::PixelRect>& areas) override
     {
         std::lock_guard<std::mutex> guard(fData.lock);
         HeadlessWindow::Image& image = fData.image;
+        const host::PixelBuffer buffer = fData.backBuffer != nullptr ? fData.backBuffer->buffer : host::PixelBuffer{};
         fData.presents++;
         // The bounding box of the clipped areas that hold any pixel.
         int32 boxLeft = image.width, boxTop = image.height, boxRight = 0, boxBottom = 0;
@@ -123,10 +136,8 @@ public:
             boxBottom = std::max(boxBottom, bottom);
             if (buffer.data == nullptr || buffer.scale != fData.scale)
                 continue;
-            for (int32 y = top; y < bottom; y++) {
-                memcpy(&image.pixels[size_t(y) * size_t(image.width) + size_t(left)],
-                    buffer.data + ptrdiff_t(y) * buffer.stride + ptrdiff_t(left) * 4, size_t(right - left) * 4);
-            }
+            cairo_rectangle_int_t presented{left, top, right - left, bottom - top};
+            cairo_region_union_rectangle(fData.unread, &presented);
         }
         fData.lastArea = boxRight > boxLeft ? host::PixelRect{boxLeft, boxTop, boxRight - boxLeft, boxBottom - boxTop}
                                             : host::PixelRect{};

@@ -69,6 +69,7 @@ protected:
         host::WindowParams params;
         params.frame = BRect(50, 50, 59, 54);   // 10 x 5 pixels
         params.title = "Pictures";
+        params.pixels = &fPixels;
         fWindow = host::Get().CreateWindow(&fClient, params);
         fWindow->Show();
         fHeadless = headless::WaitForWindow("Pictures", 1000000);
@@ -76,6 +77,7 @@ protected:
     }
 
     RecordingClient fClient;
+    host::SharedPixels fPixels;   // the window's back buffer
     std::unique_ptr<host::Window> fWindow;
     headless::HeadlessWindow* fHeadless = nullptr;
 };
@@ -97,9 +99,9 @@ TEST_F(HeadlessWindowTest, ShowsPresentedPixelsAtTheFrameSize)
         pixels[i + 2] = 0xff;
         pixels[i + 3] = 0xaa;
     }
-    host::PixelBuffer buffer{pixels.data(), 10, 5, 40};
-    fWindow->Present(buffer, {host::PixelRect{2, 1, 3, 2}});
-    fWindow->Present(buffer, {host::PixelRect{8, 3, 20, 20}});   // clipped to the image
+    fPixels.buffer = host::PixelBuffer{pixels.data(), 10, 5, 40};
+    fWindow->Present({host::PixelRect{2, 1, 3, 2}});
+    fWindow->Present({host::PixelRect{8, 3, 20, 20}});   // clipped to the image
     image = fHeadless->Snapshot();
     EXPECT_EQ(image.At(2, 1), 0xff0000u);
     EXPECT_EQ(image.At(4, 2), 0xff0000u);
@@ -133,6 +135,8 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
     host::WindowParams params;
     params.frame = BRect(0, 0, 9, 4);
     params.title = "Sharp";
+    host::SharedPixels sharpPixels;
+    params.pixels = &sharpPixels;
     std::unique_ptr<host::Window> sharp = host::Get().CreateWindow(&client, params);
     sharp->Show();
     headless::HeadlessWindow* shown = headless::WaitForWindow("Sharp", 1000000);
@@ -142,8 +146,8 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
     EXPECT_EQ(shown->Snapshot().height, 10);
 
     std::vector<uint32> white(20 * 10, 0xffffff);
-    host::PixelBuffer buffer{reinterpret_cast<const uint8*>(white.data()), 20, 10, 80, 2};
-    sharp->Present(buffer, {host::PixelRect{0, 0, 20, 10}});
+    sharpPixels.buffer = host::PixelBuffer{reinterpret_cast<const uint8*>(white.data()), 20, 10, 80, 2};
+    sharp->Present({host::PixelRect{0, 0, 20, 10}});
     EXPECT_EQ(shown->Snapshot().At(19, 9), 0xffffffu);
 
     shown->MoveToScale(1);
@@ -152,7 +156,7 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
     headless::HeadlessWindow::Image image = shown->Snapshot();
     EXPECT_EQ(image.width, 10);
     EXPECT_EQ(image.At(0, 0), 0u);
-    sharp->Present(buffer, {host::PixelRect{0, 0, 20, 10}});   // drawn before the move
+    sharp->Present({host::PixelRect{0, 0, 20, 10}});   // drawn before the move
     EXPECT_EQ(shown->Snapshot().At(0, 0), 0u);
     shown->MoveToScale(1);
     EXPECT_EQ(client.scaleChanges, 1) << "no change, no call";

@@ -185,19 +185,32 @@ TYPED_TEST_P(HostContract, PresentShowsEveryAreaItIsGivenAndNothingElse)
     constexpr uint32 kYellow = 0xFFFF00;
     const std::string title = "pellorin-contract-present";
     IgnoringWindowClient client;
-    std::unique_ptr<Window> window = Get().CreateWindow(&client, WindowParams{BRect(50, 50, 149, 109), title});
-    window->Show();
     // The window's back buffer, 100 x 60 pixels: B, G, R, X bytes, read as 0x00RRGGBB.
     std::vector<uint32> words(100 * 60, kBlue);
-    const PixelBuffer buffer{reinterpret_cast<const uint8*>(words.data()), 100, 60, 100 * 4};
-    this->RunOnWindowThread([&] { window->Present(buffer, {PixelRect{0, 0, 100, 60}}); });
+    SharedPixels pixels;
+    pixels.buffer = PixelBuffer{reinterpret_cast<const uint8*>(words.data()), 100, 60, 100 * 4};
+    WindowParams params{BRect(50, 50, 149, 109), title};
+    params.pixels = &pixels;
+    std::unique_ptr<Window> window = Get().CreateWindow(&client, params);
+    window->Show();
+    this->RunOnWindowThread([&] {
+        std::lock_guard lock(pixels.lock);
+        window->Present({PixelRect{0, 0, 100, 60}});
+    });
     ASSERT_TRUE(this->Await([&] {
         Snapshot shown = this->TakeSnapshot(title);
         return shown.width == 100 && shown.height == 60 && shown.At(0, 0) == kBlue && shown.At(99, 59) == kBlue;
     }));
 
-    std::fill(words.begin(), words.end(), kYellow);
-    this->RunOnWindowThread([&] { window->Present(buffer, {PixelRect{10, 5, 20, 10}, PixelRect{60, 30, 30, 20}}); });
+    // As a window does: the pixels of two areas change, under the lock, and are presented.
+    this->RunOnWindowThread([&] {
+        std::lock_guard lock(pixels.lock);
+        for (const PixelRect& area : {PixelRect{10, 5, 20, 10}, PixelRect{60, 30, 30, 20}}) {
+            for (int32 y = area.y; y < area.y + area.height; y++)
+                std::fill_n(words.begin() + y * 100 + area.x, area.width, kYellow);
+        }
+        window->Present({PixelRect{10, 5, 20, 10}, PixelRect{60, 30, 30, 20}});
+    });
     ASSERT_TRUE(this->Await([&] {
         Snapshot shown = this->TakeSnapshot(title);
         return shown.At(10, 5) == kYellow && shown.At(60, 30) == kYellow;

@@ -20,6 +20,8 @@ TEST_F(FullScreenGtk, MonitorShowsTheContentBelowTheBarAndTheFrameComesBack)
     WindowParams params;
     params.title = Title();
     params.frame = BRect(50, 50, 300, 250);
+    SharedPixels pixels;   // the window's back buffer
+    params.pixels = &pixels;
     std::unique_ptr<Window> window = fHost->CreateWindow(&client, params);
     MenuItemModel file;
     file.id = 1;
@@ -39,7 +41,7 @@ TEST_F(FullScreenGtk, MonitorShowsTheContentBelowTheBarAndTheFrameComesBack)
     full.Fill(0, bar, 1024, 768, kBlue);
     full.Fill(0, bar, 1024, 1, kGreen);
     full.Fill(0, bar + 767, 1024, 1, kYellow);
-    OnWindowThread([&] { window->Present(full.Buffer(), {PixelRect{0, 0, 1024, 768 + bar}}); });
+    OnWindowThread([&] { full.Present(*window, pixels, {PixelRect{0, 0, 1024, 768 + bar}}); });
     EXPECT_TRUE(PumpUntil([&] {
         return fProbe->Pixel(0, 0) == kGreen && fProbe->Pixel(1023, 0) == kGreen && fProbe->Pixel(512, 1) == kBlue
             && fProbe->Pixel(0, 767) == kYellow && fProbe->Pixel(1023, 767) == kYellow;
@@ -48,7 +50,7 @@ TEST_F(FullScreenGtk, MonitorShowsTheContentBelowTheBarAndTheFrameComesBack)
 
     OnWindowThread([&] { window->SetFrame(params.frame); });
     TestPixels normal(251, 201, kBlue);
-    OnWindowThread([&] { window->Present(normal.Buffer(), {PixelRect{0, 0, 251, 201}}); });
+    OnWindowThread([&] { normal.Present(*window, pixels, {PixelRect{0, 0, 251, 201}}); });
     EXPECT_TRUE(WaitForGeometry(xWindow, {50, 50, 251, 201}));
     EXPECT_TRUE(PumpUntil([&] { return fProbe->Pixel(50 + 250, 50 + 200) == kBlue; }));
     PumpFor(800);

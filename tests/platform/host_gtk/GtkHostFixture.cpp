@@ -107,6 +107,13 @@ PixelBuffer TestPixels::Buffer() const
     return PixelBuffer{reinterpret_cast<const uint8*>(words.data()), width, height, width * 4};
 }
 
+void TestPixels::Present(Window& window, SharedPixels& backBuffer, const std::vector<PixelRect>& areas) const
+{
+    std::lock_guard lock(backBuffer.lock);
+    backBuffer.buffer = Buffer();
+    window.Present(areas);
+}
+
 void GtkHostFixture::SetUp()
 {
     if (getenv("DISPLAY") == nullptr)

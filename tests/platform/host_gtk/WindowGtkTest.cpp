@@ -20,6 +20,7 @@ protected:
             return;
         fParams.title = Title();
         fParams.frame = BRect(50, 50, 300, 250);
+        fParams.pixels = &fPixels;
     }
 
     void TearDown() override
@@ -41,6 +42,7 @@ protected:
     static void Settle() { PumpFor(800); }
 
     FakeWindowClient fClient;
+    SharedPixels fPixels;   // the window's back buffer
     WindowParams fParams;
     std::unique_ptr<Window> fWindow;
 };
@@ -97,16 +99,18 @@ TEST_F(WindowGtk, PresentedPixelsShowBelowTheMenuBar)
     TestPixels pixels(251, 201, kRed);
     pixels.Fill(0, bar, 251, 201 - bar, kBlue);
     pixels.Fill(100, bar + 50, 10, 10, kGreen);
-    OnWindowThread([&] { fWindow->Present(pixels.Buffer(), {PixelRect{0, 0, 251, 201}}); });
+    OnWindowThread([&] { pixels.Present(*fWindow, fPixels, {PixelRect{0, 0, 251, 201}}); });
     EXPECT_TRUE(PumpUntil([&] { return fProbe->Pixel(50 + 105, 50 + bar + 55) == kGreen; }));
     EXPECT_EQ(fProbe->Pixel(50, 50 + bar), kBlue) << "the first row below the bar";
     EXPECT_EQ(fProbe->Pixel(50 + 250, 50 + 200), kBlue) << "the last pixel of the content";
     EXPECT_NE(fProbe->Pixel(50 + 200, 50 + bar - 1), kRed) << "the bar covers the rows under it";
 
-    // Only the presented areas change, whatever else the buffer holds now.
-    pixels.Fill(0, 0, 251, 201, kYellow);
+    // Two areas change and are presented together.
+    TestPixels changed = pixels;
+    changed.Fill(0, bar, 20, 20, kYellow);
+    changed.Fill(200, 150, 20, 20, kYellow);
     OnWindowThread([&] {
-        fWindow->Present(pixels.Buffer(), {PixelRect{0, bar, 20, 20}, PixelRect{200, 150, 20, 20}});
+        changed.Present(*fWindow, fPixels, {PixelRect{0, bar, 20, 20}, PixelRect{200, 150, 20, 20}});
     });
     EXPECT_TRUE(PumpUntil([&] {
         return fProbe->Pixel(50 + 5, 50 + bar + 5) == kYellow && fProbe->Pixel(50 + 210, 50 + 160) == kYellow;
