@@ -23,6 +23,7 @@
 
 #include "Host.h"
 #include "HostDriver.h"
+#include "RecordingPanelClient.h"
 
 namespace pellorin::host::test {
 
@@ -232,29 +233,6 @@ TYPED_TEST_P(HostContract, PresentShowsEveryAreaItIsGivenAndNothingElse)
     this->RunOnWindowThread([&] { window.reset(); });
     this->Idle(20);
 }
-
-class RecordingPanelClient : public OpenPanelClient {
-public:
-    void HostPanelChose(const std::string& path) override
-    {
-        std::lock_guard lock(fLock);
-        fLog.push_back("chose " + path);
-    }
-    void HostPanelHidden() override
-    {
-        std::lock_guard lock(fLock);
-        fLog.push_back("hidden");
-    }
-    std::vector<std::string> Log()
-    {
-        std::lock_guard lock(fLock);
-        return fLog;
-    }
-
-private:
-    std::mutex fLock;
-    std::vector<std::string> fLog;
-};
 
 TYPED_TEST_P(HostContract, PanelReportsTheChosenEntryThenHidesAndOnlyHidesOtherwise)
 {

@@ -8,33 +8,11 @@
 #include <fstream>
 
 #include "GtkHostFixture.h"
+#include "RecordingPanelClient.h"
 
 namespace pellorin::host::test {
 
 namespace {
-
-class FakePanelClient : public OpenPanelClient {
-public:
-    void HostPanelChose(const std::string& path) override
-    {
-        std::lock_guard lock(fLock);
-        fLog.push_back("chose " + path);
-    }
-    void HostPanelHidden() override
-    {
-        std::lock_guard lock(fLock);
-        fLog.push_back("hidden");
-    }
-    std::vector<std::string> Log()
-    {
-        std::lock_guard lock(fLock);
-        return fLog;
-    }
-
-private:
-    std::mutex fLock;
-    std::vector<std::string> fLog;
-};
 
 class FileChooserGtk : public GtkHostFixture {
 protected:
@@ -116,7 +94,7 @@ protected:
         return count;
     }
 
-    FakePanelClient fClient;
+    RecordingPanelClient fClient;
     std::unique_ptr<OpenPanel> fPanel;
     std::string fRoot;
 };
