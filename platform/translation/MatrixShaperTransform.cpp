@@ -96,7 +96,9 @@ void MatrixShaperTransform::ConvertRow(const uint8* in, uint8* out, uint32 width
     const int red = bgr ? 2 : 0, blue = bgr ? 0 : 2;
     const uint8* encode[3] = {fEncode.data(), fEncode.data() + kOutputSteps, fEncode.data() + 2 * kOutputSteps};
     constexpr float kScale = kOutputSteps - 1;
-    // Clamped as integers, which compiles to two branchless instructions.
+    // Clamped as integers, which compiles to two branchless instructions. A negative value
+    // truncates towards zero instead of rounding, but the clamp takes it to 0 either way.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): see above; lround would cost a call a channel
     auto index = [](float v) { return std::clamp(int(v * kScale + 0.5f), 0, kOutputSteps - 1); };
     for (uint32 x = 0; x < width; x++, in += 4, out += 4) {
         const float r = fLinear[0][in[red]], g = fLinear[1][in[1]], b = fLinear[2][in[blue]];

@@ -28,8 +28,8 @@ private:
     MatrixShaperTransform() = default;
 
     static constexpr int kOutputSteps = 16384;   // of linear light: fine enough in the darks for 8 bits
-    float fLinear[3][256];   // per source channel
-    float fMatrix[3][3];   // target linear RGB from source linear RGB
+    float fLinear[3][256] = {};   // per source channel
+    float fMatrix[3][3] = {};   // target linear RGB from source linear RGB
     std::vector<uint8> fEncode;   // linear light to the target's 8-bit values, per channel
 };
 

@@ -155,8 +155,9 @@ TEST(ColourManagement, SrgbProfileLeavesPixelsAsTheyAre)
 {
     for (const char* extension : {"png", "jpg"}) {
         const std::string plain = std::string("plain.") + extension, tagged = std::string("srgb.") + extension;
-        Shell("convert base.png -quality 95 " + plain + " && convert base.png -quality 95 -profile '" + kSrgb + "' "
-            + tagged);
+        std::string command = "convert base.png -quality 95 " + plain;
+        command.append(" && convert base.png -quality 95 -profile '").append(kSrgb).append("' ").append(tagged);
+        Shell(command);
         const Translation untagged = Decoded(plain), srgb = Decoded(tagged);
         ASSERT_TRUE(untagged.bitmap && srgb.bitmap);
         EXPECT_TRUE(SamePixels(*untagged.bitmap, *srgb.bitmap)) << extension;
