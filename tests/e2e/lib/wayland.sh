@@ -13,8 +13,8 @@
 #   pel_view_box                      take a screenshot: "WIDTH HEIGHT LEFT TOP" of the
 #                                     black view (the largest black area; a pointer's thin
 #                                     black outline does not count)
-#   pel_click_close                   click the close button that GTK draws at the right
-#                                     of the window's title bar
+#   pel_click_close                   once GTK has drawn the window's title bar, click the
+#                                     close button at its right
 
 PEL_WAYLAND=""
 PEL_WESTON_MODE=""
@@ -89,13 +89,22 @@ pel_start_wayland_viewer() {
     pel_wait_for 20 pel_window_found || pel_fail "no window with the bar over a 251-pixel-wide black view appeared"
 }
 
-pel_click_close() {
+# The close button's glyph: one small dark blob in the light title bar, right of the title.
+# Until GTK has drawn the title bar (after leaving full screen it comes a frame late, and
+# the desktop's dark background shows there) there is none.
+pel_close_button_found() {
     local right=$((PEL_X + PEL_W - 1)) columns rows first last top bottom
-    pel_shoot
-    columns=$(pel_bands cols $((right - 40)) $((PEL_Y - 34)) 40 30 100 2 | tail -n 1)
-    rows=$(pel_bands rows $((right - 40)) $((PEL_Y - 34)) 40 30 100 2 | tail -n 1)
-    [[ -n "$columns" && -n "$rows" ]] || pel_fail "no close button in the title bar"
+    pel_shoot || return 1
+    columns=$(pel_bands cols $((right - 40)) $((PEL_Y - 34)) 40 30 100 2)
+    rows=$(pel_bands rows $((right - 40)) $((PEL_Y - 34)) 40 30 100 2)
+    [[ $(wc -l <<<"$columns") -eq 1 && $(wc -l <<<"$rows") -eq 1 && -n "$columns" && -n "$rows" ]] || return 1
     read -r first last _ <<<"$columns"
     read -r top bottom _ <<<"$rows"
-    pel_click $(((first + last) / 2)) $(((top + bottom) / 2))
+    ((last - first <= 16 && bottom - top <= 16)) || return 1
+    PEL_CLOSE_X=$(((first + last) / 2)) PEL_CLOSE_Y=$(((top + bottom) / 2))
+}
+
+pel_click_close() {
+    pel_wait_for 10 pel_close_button_found || pel_fail "no close button drawn in the title bar"
+    pel_click "$PEL_CLOSE_X" "$PEL_CLOSE_Y"
 }
