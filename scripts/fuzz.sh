@@ -45,10 +45,9 @@ LOG="$BUILD/fuzz.log"
 echo "fuzz: running translate_fuzzer for $SECONDS_TO_RUN s (log: $LOG)"
 status=0
 # Inputs of at most 64 KiB (seeds are cut to that) run about three times as fast as the
-# default 1 MiB for the same coverage; whole files are replayed by the fuzz.translate.replay
+# default 1 MiB for the same coverage; whole files are replayed by the fuzz.translate.corpus
 # test. No allocation may pass the largest picture the limits allow (1 GiB) by much.
-LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(pwd)/tests/fuzz/lsan.supp" \
-    "$BUILD/tests/translate_fuzzer" -max_total_time="$SECONDS_TO_RUN" -rss_limit_mb=2048 -timeout=10 \
+"$BUILD/tests/translate_fuzzer" -max_total_time="$SECONDS_TO_RUN" -rss_limit_mb=2048 -timeout=10 \
     -malloc_limit_mb=1100 -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/" \
     "$BUILD/corpus" "$REGRESSIONS" >"$LOG" 2>&1 || status=$?
 

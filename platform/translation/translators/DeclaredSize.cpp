@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BigEndian.h"
 #include "LittleEndian.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
@@ -285,17 +286,7 @@ bool WebpFits(StreamReader& source)
 // The TIFF and ICNS loaders keep every byte they are given until the stream ends and only
 // then look at the structure: a header followed by hundreds of megabytes of nothing costs
 // that much memory before it is refused. These look at the structure first.
-
-uint32 Big16(const uint8* p)
-{
-    return uint32(p[0]) << 8 | p[1];
-}
-
-uint32 Big32(const uint8* p)
-{
-    return Big16(p) << 16 | Big16(p + 2);
-}
-
+//
 // A classic TIFF's first directory must lie in the file and declare a size within the
 // limits (BigTIFF is left to libtiff).
 bool TiffFits(StreamReader& source)
