@@ -95,8 +95,10 @@ BWindow::BWindow(BRect frame, const char* title, window_look, window_feel, uint3
 
 BWindow::~BWindow()
 {
-    RegisterWindowLooper(this, false);
+    // The desktop's window goes before the application stops counting this one, so an
+    // application that quits once its last window went never leaves it on the screen.
     fImpl->hostWindow.reset();
+    RegisterWindowLooper(this, false);
     fImpl->top->fImpl->Detach();
     fImpl->top.reset();
 }
