@@ -22,7 +22,7 @@ read -r x0 y0 < <(echo "$PEL_X $PEL_Y")
 right=$((PEL_X + PEL_W - 1)) bottom=$((PEL_Y + PEL_H - 1))
 view_x=$(((PEL_X + right) / 2)) view_y=$(((PEL_VIEW_TOP + bottom) / 2))
 # The compositor gives the keyboard to the window clicked (the view ignores clicks).
-pel_click "$view_x" "$view_y"
+pel_click_at "$view_x" "$view_y"
 
 # A dialog of the viewer's (the chooser) takes the keyboard: the window's title then shows
 # in the light grey of an inactive window.
@@ -55,7 +55,7 @@ xdotool key ctrl+l
 xdotool type --delay 20 "$show/${order[1]}"
 xdotool key Return
 pel_wait_for 10 pel_window_found || pel_fail "the chooser did not close after Return on $show/${order[1]}"
-pel_click "$view_x" "$view_y"
+pel_click_at "$view_x" "$view_y"
 pel_wait_for 5 window_active || pel_fail "the window did not take the keyboard back from the chooser"
 xdotool key ctrl+p
 

@@ -13,8 +13,9 @@
 #   pel_view_box                      take a screenshot: "WIDTH HEIGHT LEFT TOP" of the
 #                                     black view (the largest black area; a pointer's thin
 #                                     black outline does not count)
-#   pel_click_close                   once GTK has drawn the window's title bar, click the
-#                                     close button at its right
+#   pel_click_at X Y                  click there, the pointer coming from the output's corner
+#   pel_click_close                   once GTK has drawn the window's title bar and shows the
+#                                     pointer over its close button, click that button
 
 PEL_WAYLAND=""
 PEL_WESTON_MODE=""
@@ -104,7 +105,29 @@ pel_close_button_found() {
     PEL_CLOSE_X=$(((first + last) / 2)) PEL_CLOSE_Y=$(((top + bottom) / 2))
 }
 
+# Nested weston gives a surface the pointer only once it saw the pointer come from outside
+# it: a pointer that only jumps between places on the viewer's window never enters it, and
+# its clicks go nowhere. So each move starts from the output's corner, over the desktop.
+pel_point_at() {
+    xdotool mousemove 0 0
+    xdotool mousemove "$1" "$2"
+}
+
+pel_click_at() {
+    pel_point_at "$1" "$2"
+    xdotool click 1
+}
+
+# GTK rings the close button in white while the pointer is over it.
+pel_close_button_hovered() {
+    pel_point_at "$PEL_CLOSE_X" "$PEL_CLOSE_Y"
+    sleep 0.1
+    pel_shoot || return 1
+    pel_near "$(pel_at $((PEL_CLOSE_X - 10)) "$PEL_CLOSE_Y")" f8f8f7 8
+}
+
 pel_click_close() {
     pel_wait_for 10 pel_close_button_found || pel_fail "no close button drawn in the title bar"
-    pel_click "$PEL_CLOSE_X" "$PEL_CLOSE_Y"
+    pel_wait_for 10 pel_close_button_hovered || pel_fail "the close button never showed the pointer over it"
+    xdotool click 1
 }
