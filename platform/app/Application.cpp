@@ -13,12 +13,12 @@
 
 #include "AppDefs.h"
 #include "AppPrivate.h"
-#include "Host.h"
 #include "LooperRegistry.h"
 #include "Message.h"
 #include "SingleLaunch.h"
 #include "StandardDescriptors.h"
 #include "Window.h"
+#include "host/Host.h"
 
 using pellorin::app::LooperRegistry;
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "Host.h"
+#include "host/Host.h"
 
 BRoster::BRoster() = default;
 

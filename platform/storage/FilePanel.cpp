@@ -9,9 +9,9 @@
 
 #include "AppDefs.h"
 #include "Application.h"
-#include "Host.h"
 #include "Message.h"
 #include "Messenger.h"
+#include "host/Host.h"
 
 namespace {
 

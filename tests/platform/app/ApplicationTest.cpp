@@ -4,9 +4,9 @@
 #include <Entry.h>
 #include <Message.h>
 
-#include <AppPrivate.h>
-#include <HeadlessHost.h>
-#include <LooperTestAccess.h>
+#include <app/AppPrivate.h>
+#include <app/LooperTestAccess.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <atomic>
 #include <thread>

@@ -3,7 +3,7 @@
 #include <Entry.h>
 #include <Roster.h>
 
-#include <HeadlessHost.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <cstdio>
 #include <filesystem>
