@@ -14,8 +14,8 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <HeadlessHost.h>
-#include <LooperTestAccess.h>
+#include <app/LooperTestAccess.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <chrono>
 #include <condition_variable>

@@ -10,8 +10,8 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <HeadlessHost.h>
-#include <LooperTestAccess.h>
+#include <app/LooperTestAccess.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <algorithm>
 #include <cstdio>

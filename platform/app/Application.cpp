@@ -13,12 +13,13 @@
 
 #include "AppDefs.h"
 #include "AppPrivate.h"
-#include "Host.h"
 #include "LooperRegistry.h"
 #include "Message.h"
 #include "SingleLaunch.h"
 #include "StandardDescriptors.h"
 #include "Window.h"
+#include "host/Host.h"
+#include "storage/PathUtil.h"
 
 using pellorin::app::LooperRegistry;
 
@@ -215,7 +216,7 @@ status_t BApplication::GetAppInfo(app_info* info) const
     std::string path = ExecutablePath();
     if (path.empty())
         return B_ENTRY_NOT_FOUND;
-    status_t status = entry_ref_set_path(&info->ref, path.c_str());
+    status_t status = pellorin::storage::SetRefPath(&info->ref, path.c_str());
     if (status != B_OK)
         return status;
     info->thread = Thread();

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "AppDefs.h"
-#include "Host.h"
 #include "LooperCore.h"
 #include "LooperRegistry.h"
 #include "Message.h"
+#include "host/Host.h"
 
 using pellorin::app::Envelope;
 using pellorin::app::LooperCore;

@@ -1,6 +1,6 @@
 #include "LooperCore.h"
 
-#include "Host.h"
+#include "host/Host.h"
 
 namespace pellorin::app {
 

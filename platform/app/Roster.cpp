@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "Host.h"
+#include "host/Host.h"
+#include "storage/PathUtil.h"
 
 BRoster::BRoster() = default;
 
@@ -10,7 +11,7 @@ status_t BRoster::Launch(const entry_ref* ref, const BMessage*, team_id* appTeam
 {
     if (appTeam != nullptr)
         *appTeam = -1;
-    const char* path = ref != nullptr ? entry_ref_path(*ref) : nullptr;
+    const char* path = ref != nullptr ? pellorin::storage::RefPath(*ref) : nullptr;
     if (path == nullptr)
         return B_BAD_VALUE;
     // lstat: a link stands for itself, so a dangling link is still a document to hand over.

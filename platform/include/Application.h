@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Looper.h"
-#include "Messenger.h"
 #include "Roster.h"
 
 class BWindow;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "Entry.h"
 #include "Node.h"
 
 class BDirectory : public BNode {

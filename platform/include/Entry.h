@@ -11,6 +11,10 @@
 class BDirectory;
 class BPath;
 
+namespace pellorin::storage {
+class EntryRefAccess;
+}
+
 // A reference to a directory entry: the device and directory it lies in, and its leaf name.
 // On this platform it also carries the entry's absolute path, which is what resolves it.
 struct entry_ref {
@@ -30,18 +34,13 @@ struct entry_ref {
     char* name;   // leaf name, NULL when unset; points into the reference's own copy
 
 private:
-    friend const char* entry_ref_path(const entry_ref& ref);
-    friend status_t entry_ref_set_path(entry_ref* ref, const char* absolutePath);
+    // The storage kit reads and sets the path through this.
+    friend class pellorin::storage::EntryRefAccess;
     // Sets the text name points at, or NULL for none.
     void SetName(const char* leaf);
     std::string fName;   // what name points at
     std::string fPath;   // absolute path of the entry; empty when unset
 };
-
-// The entry's absolute path, or NULL for an unset reference.
-const char* entry_ref_path(const entry_ref& ref);
-// Makes ref name the entry at absolutePath (which need not exist).
-status_t entry_ref_set_path(entry_ref* ref, const char* absolutePath);
 
 class BEntry : public BStatable {
 public:

@@ -57,6 +57,3 @@ enum : int32_t {
     B_NO_TRANSLATOR = B_TRANSLATION_ERROR_BASE,
     B_ILLEGAL_DATA,
 };
-
-// Turns the current errno into the closest status code.
-int32_t status_from_errno(int error);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "DataIO.h"
+#include "Entry.h"
 #include "Node.h"
+#include "StorageDefs.h"
 
 class BFile : public BNode, public BPositionIO {
 public:

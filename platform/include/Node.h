@@ -1,8 +1,8 @@
 // An open file-system node (file or directory).
 #pragma once
 
-#include "Entry.h"
 #include "Statable.h"
+#include "SupportDefs.h"
 
 class BNode : public BStatable {
 public:

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "StorageDefs.h"
 #include "SupportDefs.h"
 
 class BEntry;

@@ -1,8 +1,8 @@
 // The screen that shows a window.
 #pragma once
 
-#include "GraphicsDefs.h"
 #include "Rect.h"
+#include "SupportDefs.h"
 
 class BWindow;
 

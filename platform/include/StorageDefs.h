@@ -1,8 +1,6 @@
 // Limits and open modes of the storage kit.
 #pragma once
 
-#include <fcntl.h>
-
 #define B_FILE_NAME_LENGTH 256
 #define B_PATH_NAME_LENGTH 1024
 

@@ -1,7 +1,7 @@
 #include "Alert.h"
 
-#include "Host.h"
 #include "WindowImpl.h"
+#include "host/Host.h"
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1, const char* button2,
     button_width, button_spacing, alert_type type)

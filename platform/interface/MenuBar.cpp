@@ -1,7 +1,7 @@
 #include "MenuBar.h"
 
-#include "Host.h"
 #include "Window.h"
+#include "host/Host.h"
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout, bool resizeToFit)
     : BMenu(name, layout), fResizeToFit(resizeToFit)

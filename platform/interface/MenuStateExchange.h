@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Host.h"
+#include "host/Host.h"
 
 class MenuStateExchange {
 public:

@@ -1,7 +1,7 @@
 #include "Screen.h"
 
-#include "Host.h"
 #include "Window.h"
+#include "host/Host.h"
 
 // The main screen is the one the host picks for a frame at the origin.
 BScreen::BScreen(screen_id) : fFrame(pellorin::host::Get().ScreenFrame(BRect(0, 0, 0, 0)))

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Host.h"
+#include "host/Host.h"
 
 #if defined(__SANITIZE_THREAD__)
 // Pango initialises fontconfig and sorts fonts on threads of its own and hands the results

@@ -4,8 +4,8 @@
 // thread; only HostRefreshMenuStates waits, at most its timeout.
 #pragma once
 
-#include "Host.h"
 #include "Messenger.h"
+#include "host/Host.h"
 
 class BWindow;
 class MenuStateExchange;

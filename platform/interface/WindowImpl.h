@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "GraphicsDefs.h"
-#include "Host.h"
 #include "MenuStateExchange.h"
 #include "Window.h"
 #include "WindowHostClient.h"
+#include "host/Host.h"
 
 class BMenuItem;
 

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include "PathUtil.h"
+#include "support/ErrnoStatus.h"
 
 using namespace pellorin::storage;
+using pellorin::support::StatusFromErrno;
 
 // Reads through its own descriptor, so the node's descriptor (fFD) stays free for GetStat.
 struct BDirectory::Reader {
@@ -51,18 +53,18 @@ status_t BDirectory::SetTo(const char* path)
         return fStatus = B_BAD_VALUE;
     std::string absolute = AbsolutePath(path);
     if (absolute.empty())
-        return fStatus = status_from_errno(errno);
+        return fStatus = StatusFromErrno(errno);
     std::string resolved;
     status_t status = RealPath(absolute, &resolved);
     if (status != B_OK)
         return fStatus = status;
     int fd = open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return fStatus = status_from_errno(errno);
+        return fStatus = StatusFromErrno(errno);
     int readFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     DIR* dir = readFd >= 0 ? fdopendir(readFd) : nullptr;
     if (dir == nullptr) {
-        status = status_from_errno(errno);
+        status = StatusFromErrno(errno);
         if (readFd >= 0)
             close(readFd);
         close(fd);
@@ -77,12 +79,12 @@ status_t BDirectory::SetTo(const char* path)
 
 status_t BDirectory::SetTo(const entry_ref* ref)
 {
-    if (ref == nullptr || entry_ref_path(*ref) == nullptr) {
+    if (ref == nullptr || RefPath(*ref) == nullptr) {
         fReader.reset();
         Unset();
         return fStatus = B_BAD_VALUE;
     }
-    return SetTo(entry_ref_path(*ref));
+    return SetTo(RefPath(*ref));
 }
 
 status_t BDirectory::SetTo(const BEntry* entry)
@@ -111,7 +113,7 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse)
         if (found == nullptr) {
             // An error ends the reading too, so a caller looping until B_ENTRY_NOT_FOUND stops.
             fReader->ended = true;
-            return errno != 0 ? status_from_errno(errno) : B_ENTRY_NOT_FOUND;
+            return errno != 0 ? StatusFromErrno(errno) : B_ENTRY_NOT_FOUND;
         }
         if (strcmp(found->d_name, ".") == 0 || strcmp(found->d_name, "..") == 0)
             continue;

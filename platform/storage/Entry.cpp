@@ -10,8 +10,10 @@
 #include "Directory.h"
 #include "Path.h"
 #include "PathUtil.h"
+#include "support/ErrnoStatus.h"
 
 using namespace pellorin::storage;
+using pellorin::support::StatusFromErrno;
 
 namespace {
 
@@ -43,7 +45,7 @@ status_t Resolve(std::string path, bool parentResolved, bool traverse, std::stri
         char target[PATH_MAX];
         ssize_t length = readlink(path.c_str(), target, sizeof(target));
         if (length < 0)
-            return status_from_errno(errno);
+            return StatusFromErrno(errno);
         std::string next(target, size_t(length));
         if (next.empty())
             return B_ENTRY_NOT_FOUND;
@@ -90,11 +92,11 @@ BEntry::~BEntry() = default;
 
 status_t BEntry::SetTo(const entry_ref* ref, bool traverse)
 {
-    if (ref == nullptr || entry_ref_path(*ref) == nullptr) {
+    if (ref == nullptr || RefPath(*ref) == nullptr) {
         Unset();
         return fStatus = B_BAD_VALUE;
     }
-    return SetTo(entry_ref_path(*ref), traverse);
+    return SetTo(RefPath(*ref), traverse);
 }
 
 status_t BEntry::SetTo(const char* path, bool traverse)
@@ -104,7 +106,7 @@ status_t BEntry::SetTo(const char* path, bool traverse)
         return fStatus = B_BAD_VALUE;
     std::string absolute = AbsolutePath(path);
     if (absolute.empty())
-        return fStatus = status_from_errno(errno);
+        return fStatus = StatusFromErrno(errno);
     std::string entry;
     fStatus = Resolve(absolute, false, traverse, &entry);
     if (fStatus == B_OK)
@@ -158,7 +160,7 @@ status_t BEntry::GetStat(struct stat* st) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    return lstat(fPath.c_str(), st) == 0 ? B_OK : status_from_errno(errno);
+    return lstat(fPath.c_str(), st) == 0 ? B_OK : StatusFromErrno(errno);
 }
 
 status_t BEntry::GetName(char* buffer) const
@@ -212,5 +214,5 @@ status_t BEntry::GetRef(entry_ref* ref) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    return entry_ref_set_path(ref, fPath.c_str());
+    return SetRefPath(ref, fPath.c_str());
 }

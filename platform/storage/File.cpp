@@ -5,6 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "PathUtil.h"
+#include "support/ErrnoStatus.h"
+
+using pellorin::storage::RefPath;
+using pellorin::support::StatusFromErrno;
+
 namespace {
 
 int OpenFlags(uint32 openMode)
@@ -40,7 +46,7 @@ template<typename Call> ssize_t Retry(Call call)
         if (result >= 0)
             return result;
         if (errno != EINTR)
-            return status_from_errno(errno);
+            return StatusFromErrno(errno);
     }
 }
 
@@ -49,13 +55,13 @@ status_t MakeBlockingIfRegular(int fd)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
-        return status_from_errno(errno);
+        return StatusFromErrno(errno);
     if (S_ISDIR(st.st_mode))
         return B_IS_A_DIRECTORY;
     if (!S_ISREG(st.st_mode))
         return B_BAD_TYPE;   // FIFOs, sockets and devices would block or never end
     if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        return status_from_errno(errno);
+        return StatusFromErrno(errno);
     return B_OK;
 }
 
@@ -82,7 +88,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
         return fStatus = B_BAD_VALUE;
     int fd = open(path, OpenFlags(openMode), 0644);
     if (fd < 0)
-        return fStatus = status_from_errno(errno);
+        return fStatus = StatusFromErrno(errno);
     status_t status = MakeBlockingIfRegular(fd);
     if (status != B_OK) {
         close(fd);
@@ -95,11 +101,11 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 
 status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
 {
-    if (ref == nullptr || entry_ref_path(*ref) == nullptr) {
+    if (ref == nullptr || RefPath(*ref) == nullptr) {
         Unset();
         return fStatus = B_BAD_VALUE;
     }
-    return SetTo(entry_ref_path(*ref), openMode);
+    return SetTo(RefPath(*ref), openMode);
 }
 
 bool BFile::IsReadable() const
@@ -149,7 +155,7 @@ off_t BFile::Seek(off_t position, uint32 seekMode)
     if (fStatus != B_OK)
         return fStatus;
     off_t result = lseek(fFD, position, int(seekMode));
-    return result >= 0 ? result : status_from_errno(errno);
+    return result >= 0 ? result : StatusFromErrno(errno);
 }
 
 off_t BFile::Position() const
@@ -157,7 +163,7 @@ off_t BFile::Position() const
     if (fStatus != B_OK)
         return fStatus;
     off_t result = lseek(fFD, 0, SEEK_CUR);
-    return result >= 0 ? result : status_from_errno(errno);
+    return result >= 0 ? result : StatusFromErrno(errno);
 }
 
 status_t BFile::SetSize(off_t size)
@@ -166,7 +172,7 @@ status_t BFile::SetSize(off_t size)
         return fStatus;
     if (size < 0)
         return B_BAD_VALUE;
-    return ftruncate(fFD, size) == 0 ? B_OK : status_from_errno(errno);
+    return ftruncate(fFD, size) == 0 ? B_OK : StatusFromErrno(errno);
 }
 
 status_t BFile::GetSize(off_t* size) const

@@ -9,9 +9,13 @@
 
 #include "AppDefs.h"
 #include "Application.h"
-#include "Host.h"
 #include "Message.h"
 #include "Messenger.h"
+#include "PathUtil.h"
+#include "host/Host.h"
+
+using pellorin::storage::RefPath;
+using pellorin::storage::SetRefPath;
 
 namespace {
 
@@ -54,7 +58,7 @@ struct BFilePanel::Impl : pellorin::host::OpenPanelClient {
             to = target;
         }
         entry_ref ref;
-        if (entry_ref_set_path(&ref, path.c_str()) != B_OK)
+        if (SetRefPath(&ref, path.c_str()) != B_OK)
             return;
         reply.AddRef("refs", &ref);
         to.SendMessage(&reply);
@@ -121,6 +125,6 @@ bool BFilePanel::IsShowing() const
 void BFilePanel::SetPanelDirectory(const entry_ref* directory)
 {
     std::lock_guard<std::mutex> guard(fImpl->lock);
-    const char* path = directory != nullptr ? entry_ref_path(*directory) : nullptr;
+    const char* path = directory != nullptr ? RefPath(*directory) : nullptr;
     fImpl->directory = path != nullptr ? path : "";
 }

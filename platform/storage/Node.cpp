@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "support/ErrnoStatus.h"
+
+using pellorin::support::StatusFromErrno;
+
 BNode::BNode() = default;
 
 BNode::~BNode()
@@ -21,7 +25,7 @@ status_t BNode::GetStat(struct stat* st) const
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    return fstat(fFD, st) == 0 ? B_OK : status_from_errno(errno);
+    return fstat(fFD, st) == 0 ? B_OK : StatusFromErrno(errno);
 }
 
 void BNode::Unset()

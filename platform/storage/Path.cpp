@@ -5,8 +5,10 @@
 
 #include "Entry.h"
 #include "PathUtil.h"
+#include "support/ErrnoStatus.h"
 
 using namespace pellorin::storage;
+using pellorin::support::StatusFromErrno;
 
 BPath::BPath() = default;
 
@@ -44,7 +46,7 @@ status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)
     std::string absolute = AbsolutePath(full.c_str());
     Unset();
     if (absolute.empty())
-        return fStatus = status_from_errno(errno);
+        return fStatus = StatusFromErrno(errno);
     // "." and ".." only mean something in the file system, so they are always resolved.
     if (normalize || HasDotComponent(absolute)) {
         std::string resolved;
@@ -75,11 +77,11 @@ status_t BPath::SetTo(const BEntry* entry)
 
 status_t BPath::SetTo(const entry_ref* ref)
 {
-    if (ref == nullptr || entry_ref_path(*ref) == nullptr) {
+    if (ref == nullptr || RefPath(*ref) == nullptr) {
         Unset();
         return fStatus = B_BAD_VALUE;
     }
-    return SetTo(entry_ref_path(*ref));
+    return SetTo(RefPath(*ref));
 }
 
 void BPath::Unset()

@@ -4,9 +4,54 @@
 #include <climits>
 #include <cstdlib>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+
+#include "Entry.h"
+#include "support/ErrnoStatus.h"
 
 namespace pellorin::storage {
+
+// entry_ref keeps its path private; this is the storage kit's way in.
+class EntryRefAccess {
+public:
+    static const std::string& Path(const entry_ref& ref) { return ref.fPath; }
+    static void Set(entry_ref* ref, std::string path, const char* leaf)
+    {
+        ref->SetName(leaf);
+        ref->fPath = std::move(path);
+    }
+};
+
+const char* RefPath(const entry_ref& ref)
+{
+    const std::string& path = EntryRefAccess::Path(ref);
+    return path.empty() ? nullptr : path.c_str();
+}
+
+status_t SetRefPath(entry_ref* ref, const char* absolutePath)
+{
+    if (ref == nullptr || absolutePath == nullptr || absolutePath[0] != '/')
+        return B_BAD_VALUE;
+    // Drop trailing slashes so that the leaf is the last real component.
+    std::string path = absolutePath;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    const std::string parent = path.substr(0, slash == 0 ? 1 : slash);
+    struct stat st;
+    if (stat(parent.c_str(), &st) == 0) {
+        ref->device = st.st_dev;
+        ref->directory = st.st_ino;
+    } else {
+        ref->device = -1;
+        ref->directory = 0;
+    }
+    std::string leaf = path.size() > 1 ? path.substr(slash + 1) : path;
+    EntryRefAccess::Set(ref, std::move(path), leaf.c_str());
+    return B_OK;
+}
 
 std::string AbsolutePath(const char* path)
 {
@@ -65,7 +110,7 @@ status_t RealPath(const std::string& path, std::string* resolved)
 {
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr)
-        return status_from_errno(errno);
+        return support::StatusFromErrno(errno);
     *resolved = real;
     free(real);
     return B_OK;

@@ -1,11 +1,20 @@
-// Path text helpers shared by the storage kit. Paths are bytes: nothing here assumes UTF-8.
+// Path helpers of the storage kit, and the path an entry_ref carries, which the other kits
+// read and set through here. Paths are bytes: nothing here assumes UTF-8.
 #pragma once
 
 #include <string>
 
 #include "SupportDefs.h"
 
+struct entry_ref;
+
 namespace pellorin::storage {
+
+// The absolute path of the entry ref names, or NULL for an unset reference.
+const char* RefPath(const entry_ref& ref);
+// Makes ref name the entry at absolutePath (which need not exist); B_BAD_VALUE for a NULL
+// reference or a path that is not absolute.
+status_t SetRefPath(entry_ref* ref, const char* absolutePath);
 
 // path made absolute against the current working directory, with repeated and trailing
 // slashes removed. Empty when the working directory cannot be read.

@@ -1,5 +1,5 @@
 // The layout of the resource section that the build links into an executable and
-// BResources reads back. Shared by the writer (app/resources) and the reader.
+// BResources reads back. Shared by the writer (tools/make-resources) and the reader.
 //
 // The section is named kSectionName in the ELF file. Every integer is little-endian:
 //

@@ -1,6 +1,6 @@
 #include "Beep.h"
 
-#include "Host.h"
+#include "host/Host.h"
 
 status_t beep()
 {

@@ -1,6 +1,6 @@
 #include "OS.h"
 
-#include "Host.h"
+#include "host/Host.h"
 
 bigtime_t system_time()
 {

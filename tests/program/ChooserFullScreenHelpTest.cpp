@@ -4,6 +4,8 @@
 #include <StorageDefs.h>
 #include <View.h>
 
+#include <storage/PathUtil.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,7 +93,7 @@ TEST_F(ChooserTest, ReplyWithoutRefsOrForAVanishedEntryIsIgnored)
     BMessage bare(MSG_DIRECTORY_CHOSEN);
     Send(&bare);
     entry_ref gone;
-    ASSERT_EQ(entry_ref_set_path(&gone, (fDirectory.Path() + "/vanished").c_str()), B_OK);
+    ASSERT_EQ(pellorin::storage::SetRefPath(&gone, (fDirectory.Path() + "/vanished").c_str()), B_OK);
     BMessage vanished(MSG_DIRECTORY_CHOSEN);
     vanished.AddRef("refs", &gone);
     Send(&vanished);

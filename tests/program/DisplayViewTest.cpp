@@ -6,8 +6,8 @@
 #include <Message.h>
 #include <Window.h>
 
-#include <HeadlessHost.h>
-#include <LooperTestAccess.h>
+#include <app/LooperTestAccess.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <cstring>
 #include <mutex>

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include <LooperTestAccess.h>
+#include <app/LooperTestAccess.h>
 
 #include "DisplayWindow.h"
 #include "MessageCodes.h"

@@ -7,13 +7,13 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <HeadlessHost.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <LooperTestAccess.h>
+#include <app/LooperTestAccess.h>
 
 #include "DisplayWindow.h"
 

@@ -1,7 +1,7 @@
 // The modal alert: shown on the main thread while the calling thread waits for the answer.
 #pragma once
 
-#include "Host.h"
+#include "host/Host.h"
 
 namespace pellorin::host {
 

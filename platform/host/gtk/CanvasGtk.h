@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "Host.h"
+#include "host/Host.h"
 
 typedef struct _cairo cairo_t;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ClientLinkGtk.h"
-#include "Host.h"
+#include "host/Host.h"
 
 typedef struct _GtkWidget GtkWidget;
 

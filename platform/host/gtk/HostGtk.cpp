@@ -21,9 +21,9 @@
 #include "DisplayProfileGtk.h"
 #include "LaunchGtk.h"
 #include "OpenPanelGtk.h"
-#include "StandardOutputRelay.h"
 #include "TextSettingsGtk.h"
 #include "WindowGtk.h"
+#include "app/StandardOutputRelay.h"
 
 namespace pellorin::host {
 

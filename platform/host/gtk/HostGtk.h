@@ -5,9 +5,9 @@
 #include <atomic>
 
 #include "CursorGtk.h"
-#include "Host.h"
 #include "MainThreadGtk.h"
 #include "ScreensGtk.h"
+#include "host/Host.h"
 
 namespace pellorin::host {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ClientLinkGtk.h"
-#include "Host.h"
+#include "host/Host.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef union _GdkEvent GdkEvent;

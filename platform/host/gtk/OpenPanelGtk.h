@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Host.h"
+#include "host/Host.h"
 
 namespace pellorin::host {
 

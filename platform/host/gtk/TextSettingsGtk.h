@@ -1,7 +1,7 @@
 // The desktop's text rendering, as GTK draws its own text. Main thread, GTK initialised.
 #pragma once
 
-#include "Host.h"
+#include "host/Host.h"
 
 namespace pellorin::host {
 

@@ -9,7 +9,7 @@
 
 #include "CanvasGtk.h"
 #include "ClientLinkGtk.h"
-#include "Host.h"
+#include "host/Host.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef union _GdkEvent GdkEvent;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "AppDefs.h"
-#include "Host.h"
 #include "Rect.h"
 #include "SupportDefs.h"
+#include "host/Host.h"
 
 namespace pellorin::headless {
 

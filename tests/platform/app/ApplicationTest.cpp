@@ -4,9 +4,10 @@
 #include <Entry.h>
 #include <Message.h>
 
-#include <AppPrivate.h>
-#include <HeadlessHost.h>
-#include <LooperTestAccess.h>
+#include <app/AppPrivate.h>
+#include <app/LooperTestAccess.h>
+#include <host/headless/HeadlessHost.h>
+#include <storage/PathUtil.h>
 
 #include <atomic>
 #include <thread>
@@ -109,7 +110,7 @@ TEST_F(ApplicationTest, AppInfoNamesTheRunningExecutable)
     ssize_t length = readlink("/proc/self/exe", expected, sizeof(expected) - 1);
     ASSERT_GT(length, 0);
     expected[length] = '\0';
-    EXPECT_STREQ(entry_ref_path(info.ref), expected);
+    EXPECT_STREQ(pellorin::storage::RefPath(info.ref), expected);
     EXPECT_STREQ(info.signature, "application/x-vnd.Test-Kits");
     EXPECT_EQ(info.flags, uint32(B_SINGLE_LAUNCH));
 
@@ -125,5 +126,5 @@ TEST(AppInfoTest, StartsZeroed)
     EXPECT_EQ(info.flags, 0u);
     EXPECT_EQ(info.signature[0], '\0');
     EXPECT_EQ(info.ref.name, nullptr);
-    EXPECT_EQ(entry_ref_path(info.ref), nullptr);
+    EXPECT_EQ(pellorin::storage::RefPath(info.ref), nullptr);
 }

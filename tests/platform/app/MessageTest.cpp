@@ -3,6 +3,8 @@
 #include <Entry.h>
 #include <Message.h>
 
+#include <storage/PathUtil.h>
+
 #include <cstring>
 
 TEST(MessageTest, FindSucceedsOnlyForThePresentFieldTypeAndIndex)
@@ -55,7 +57,7 @@ TEST(MessageTest, AFieldKeepsItsType)
 TEST(MessageTest, CopiesAreIndependentAndKeepRefs)
 {
     entry_ref ref;
-    ASSERT_EQ(entry_ref_set_path(&ref, "/tmp/pictures/\xff\xfe.jpg"), B_OK);
+    ASSERT_EQ(pellorin::storage::SetRefPath(&ref, "/tmp/pictures/\xff\xfe.jpg"), B_OK);
     BMessage original(FourCC("FSTD"));
     original.AddRef("refs", &ref);
     original.AddInt32("n", 1);
@@ -67,7 +69,7 @@ TEST(MessageTest, CopiesAreIndependentAndKeepRefs)
     EXPECT_EQ(copy.what, uint32(FourCC("FSTD")));
     entry_ref found;
     ASSERT_EQ(copy.FindRef("refs", &found), B_OK);
-    EXPECT_STREQ(entry_ref_path(found), "/tmp/pictures/\xff\xfe.jpg");
+    EXPECT_STREQ(pellorin::storage::RefPath(found), "/tmp/pictures/\xff\xfe.jpg");
     EXPECT_STREQ(found.name, "\xff\xfe.jpg");
     EXPECT_TRUE(found == ref);
     EXPECT_TRUE(original.IsEmpty());

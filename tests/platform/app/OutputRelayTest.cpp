@@ -2,7 +2,7 @@
 // output; lines stay whole and in order, and what a full queue drops is counted.
 #include <gtest/gtest.h>
 
-#include <StandardOutputRelay.h>
+#include <app/StandardOutputRelay.h>
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,8 @@
 #include <Entry.h>
 #include <Roster.h>
 
-#include <HeadlessHost.h>
+#include <host/headless/HeadlessHost.h>
+#include <storage/PathUtil.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +28,7 @@ protected:
     entry_ref RefFor(const std::string& leaf)
     {
         entry_ref ref;
-        entry_ref_set_path(&ref, (fDirectory + "/" + leaf).c_str());
+        pellorin::storage::SetRefPath(&ref, (fDirectory + "/" + leaf).c_str());
         return ref;
     }
 

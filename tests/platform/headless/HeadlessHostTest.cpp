@@ -6,7 +6,7 @@
 #include <Beep.h>
 #include <OS.h>
 
-#include <HeadlessHost.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <chrono>
 #include <future>

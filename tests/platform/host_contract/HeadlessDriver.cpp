@@ -1,6 +1,6 @@
 #include "HeadlessDriver.h"
 
-#include <HeadlessHost.h>
+#include <host/headless/HeadlessHost.h>
 
 #include <atomic>
 #include <chrono>

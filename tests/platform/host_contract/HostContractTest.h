@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "Host.h"
 #include "HostDriver.h"
 #include "RecordingPanelClient.h"
+#include "host/Host.h"
 
 namespace pellorin::host::test {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
 #include "X11Probe.h"
+#include "host/Host.h"
 
 typedef struct _GtkWidget GtkWidget;
 

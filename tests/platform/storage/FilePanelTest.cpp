@@ -3,8 +3,9 @@
 #include <Message.h>
 #include <Messenger.h>
 
-#include <HeadlessHost.h>
-#include <LooperTestAccess.h>
+#include <app/LooperTestAccess.h>
+#include <host/headless/HeadlessHost.h>
+#include <storage/PathUtil.h>
 
 #include <mutex>
 #include <vector>
@@ -29,8 +30,8 @@ public:
     {
         entry_ref ref;
         std::string path;
-        if (message->FindRef("refs", &ref) == B_OK && entry_ref_path(ref) != nullptr)
-            path = entry_ref_path(ref);
+        if (message->FindRef("refs", &ref) == B_OK && pellorin::storage::RefPath(ref) != nullptr)
+            path = pellorin::storage::RefPath(ref);
         std::lock_guard<std::mutex> guard(fLock);
         fReplies.push_back(Reply{message->what, path});
     }
@@ -130,9 +131,9 @@ TEST_F(FilePanelTest, StartsInItsDirectoryOrAtHome)
     const char* home = getenv("HOME");
     ASSERT_NE(home, nullptr);
     entry_ref here;
-    entry_ref_set_path(&here, fDir.c_str());
+    pellorin::storage::SetRefPath(&here, fDir.c_str());
     entry_ref gone;
-    entry_ref_set_path(&gone, At("gone").c_str());
+    pellorin::storage::SetRefPath(&gone, At("gone").c_str());
 
     auto panel = MakePanel(&here, nullptr);
     panel->Show();

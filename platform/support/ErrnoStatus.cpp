@@ -1,8 +1,10 @@
-#include "Errors.h"
+#include "ErrnoStatus.h"
 
 #include <cerrno>
 
-int32_t status_from_errno(int error)
+namespace pellorin::support {
+
+status_t StatusFromErrno(int error)
 {
     switch (error) {
     case 0:
@@ -49,3 +51,5 @@ int32_t status_from_errno(int error)
         return B_ERROR;
     }
 }
+
+}   // namespace pellorin::support
