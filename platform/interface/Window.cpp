@@ -48,16 +48,9 @@ BWindow::Impl::Impl(BWindow* owner, BRect windowFrame, const char* windowTitle, 
     : self(owner), title(windowTitle != nullptr ? windowTitle : ""), flags(windowFlags), frame(windowFrame),
       top(std::make_unique<BView>(
           BRect(0, 0, windowFrame.Width(), windowFrame.Height()), "top view", B_FOLLOW_ALL_SIDES, 0)),
-      dirty(cairo_region_create()), client(owner, &menuExchange)
+      client(owner, &menuExchange)
 {
     top->fImpl->isRoot = true;
-}
-
-BWindow::Impl::~Impl()
-{
-    if (backBuffer != nullptr)
-        cairo_surface_destroy(backBuffer);
-    cairo_region_destroy(dirty);
 }
 
 bool BWindow::Impl::NeedsPulse() const
@@ -86,10 +79,10 @@ BWindow::BWindow(BRect frame, const char* title, window_look, window_feel, uint3
 {
     fImpl->top->fImpl->Attach(this);
     pellorin::host::WindowParams params = HostParams(frame, title, flags);
-    params.pixels = &fImpl->shared;
+    params.pixels = fImpl->backBuffer.Shared();
     fImpl->hostWindow = pellorin::host::Get().CreateWindow(&fImpl->client, params);
-    fImpl->scale = std::max(fImpl->hostWindow->ScaleFactor(), int32(1));
-    fImpl->ResizeBackBuffer(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1);
+    fImpl->backBuffer.Resize(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1,
+        std::max(fImpl->hostWindow->ScaleFactor(), int32(1)));
     RegisterWindowLooper(this, true);
 }
 

@@ -36,7 +36,8 @@ void BWindow::Impl::ApplyFrame(BRect newFrame, bool tellHost)
     bool resized = old.Width() != newFrame.Width() || old.Height() != newFrame.Height();
 
     if (resized) {
-        ResizeBackBuffer(int32(std::lround(newFrame.Width())) + 1, int32(std::lround(newFrame.Height())) + 1);
+        backBuffer.Resize(
+            int32(std::lround(newFrame.Width())) + 1, int32(std::lround(newFrame.Height())) + 1, backBuffer.Scale());
         top->fImpl->SetFrame(BRect(0, 0, newFrame.Width(), newFrame.Height()));
     }
     if (tellHost)
