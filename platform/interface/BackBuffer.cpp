@@ -10,6 +10,8 @@
 
 #include "View.h"
 
+namespace pellorin::interface {
+
 namespace {
 
 // Above this many rectangles one bounding box is cheaper to present than the pieces.
@@ -346,3 +348,5 @@ bool BackBuffer::Draw(const BView* view, const Reach& reach, const std::function
     cairo_restore(cr);
     return true;
 }
+
+}   // namespace pellorin::interface

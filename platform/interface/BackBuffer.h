@@ -21,6 +21,8 @@
 
 class BView;
 
+namespace pellorin::interface {
+
 // What a drawing call may change, in the drawing view's coordinates (units).
 struct Reach {
     // Nothing outside [left, right) x [top, bottom); with opaque, every whole pixel inside
@@ -131,3 +133,5 @@ private:
     Pass* fPass = nullptr;   // NULL between updates
     pellorin::host::SharedPixels fShared;
 };
+
+}   // namespace pellorin::interface

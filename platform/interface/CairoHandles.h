@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace pellorin::interface {
+
 struct RegionDeleter {
     void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
 };
@@ -20,3 +22,5 @@ struct ContextDeleter {
     void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+}   // namespace pellorin::interface

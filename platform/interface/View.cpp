@@ -28,7 +28,7 @@ float EdgeShift(uint32 rule, float delta)
 
 }   // namespace
 
-BRect FollowParent(BRect frame, uint32 resizingMode, float dw, float dh)
+BRect pellorin::interface::FollowParent(BRect frame, uint32 resizingMode, float dw, float dh)
 {
     frame.top += EdgeShift((resizingMode >> 12) & 0xF, dh);
     frame.left += EdgeShift((resizingMode >> 8) & 0xF, dw);
@@ -74,7 +74,7 @@ void BView::Impl::SetFrame(BRect newFrame)
         float dw = newFrame.Width() - old.Width();
         float dh = newFrame.Height() - old.Height();
         for (BView* child : children)
-            child->fImpl->SetFrame(FollowParent(child->fImpl->frame, child->fImpl->mode, dw, dh));
+            child->fImpl->SetFrame(pellorin::interface::FollowParent(child->fImpl->frame, child->fImpl->mode, dw, dh));
     }
 
     if (window != nullptr) {

@@ -10,6 +10,10 @@
 #include "ViewImpl.h"
 #include "WindowImpl.h"
 
+using pellorin::interface::Reach;
+using pellorin::interface::Surface;
+using pellorin::interface::TextContext;
+
 namespace {
 
 void SetSource(cairo_t* cr, rgb_color color)

@@ -14,10 +14,15 @@
 #include "View.h"
 
 class BWindow;
+
+namespace pellorin::interface {
+
 struct Reach;
 
 // The frame a view takes when its parent grows by (dw, dh), by its resizing mode.
 BRect FollowParent(BRect frame, uint32 resizingMode, float dw, float dh);
+
+}   // namespace pellorin::interface
 
 struct BView::Impl {
     Impl(BView* owner, BRect viewFrame, uint32 resizingMode, uint32 viewFlags);
@@ -36,7 +41,7 @@ struct BView::Impl {
     void InvalidateArea(BRect area) const;
     // The one way this view's drawing calls reach the window's pixels (BackBuffer::Draw):
     // false, drawing nothing, outside the view's Draw.
-    bool Paint(const Reach& reach, const std::function<void(cairo_t*)>& draw) const;
+    bool Paint(const pellorin::interface::Reach& reach, const std::function<void(cairo_t*)>& draw) const;
 
     BView* self;
     BRect frame;

@@ -12,6 +12,8 @@
 #include "WindowImpl.h"
 #include "app/AppPrivate.h"
 
+namespace interface = pellorin::interface;
+
 namespace {
 
 thread_local BWindow* tWindowOfThread = nullptr;
@@ -39,7 +41,7 @@ void ForEachView(BView* root, const std::function<void(BView*)>& visit)
 
 }   // namespace
 
-BWindow* WindowOfCurrentThread()
+BWindow* pellorin::interface::WindowOfCurrentThread()
 {
     return tWindowOfThread;
 }
@@ -144,17 +146,17 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
     tWindowOfThread = this;
     switch (message->what) {
-    case kMsgUpdate:
+    case interface::kMsgUpdate:
         fImpl->updatePending = false;
         fImpl->Update();
         return;
-    case kMsgMenusBeginning: {
+    case interface::kMsgMenusBeginning: {
         int64 generation = 0;
         message->FindInt64("generation", &generation);
         fImpl->AnswerMenuRefresh(generation);
         return;
     }
-    case kMsgMenuItemChosen: {
+    case interface::kMsgMenuItemChosen: {
         int32 id = 0;
         message->FindInt32("id", &id);
         fImpl->ChooseMenuItem(id);
@@ -171,10 +173,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
     case B_ZOOM:
         Zoom();
         return;
-    case kMsgHostScale:
+    case interface::kMsgHostScale:
         fImpl->FollowScale();
         return;
-    case kMsgHostFrame: {
+    case interface::kMsgHostFrame: {
         BRect reported;
         message->FindFloat("left", &reported.left);
         message->FindFloat("top", &reported.top);

@@ -18,9 +18,13 @@
 
 class BMenuItem;
 
+namespace pellorin::interface {
+
 // The window whose thread is the calling thread, or NULL (the application's thread, or a
 // thread of the program's own).
 BWindow* WindowOfCurrentThread();
+
+}   // namespace pellorin::interface
 
 struct BWindow::Impl {
     Impl(BWindow* owner, BRect windowFrame, const char* windowTitle, uint32 windowFlags);
@@ -78,10 +82,10 @@ struct BWindow::Impl {
 
     bool updatePending = false;   // a kMsgUpdate is queued
 
-    MenuStateExchange menuExchange;
-    WindowHostClient client;
+    pellorin::interface::MenuStateExchange menuExchange;
+    pellorin::interface::WindowHostClient client;
     // (Width() + 1) x (Height() + 1) units; the desktop reads its pixels.
-    BackBuffer backBuffer;
+    pellorin::interface::BackBuffer backBuffer;
     // Declared last, destroyed first: the desktop window goes before what it calls.
     std::unique_ptr<pellorin::host::Window> hostWindow;
 };

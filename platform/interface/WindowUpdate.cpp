@@ -39,7 +39,7 @@ void BWindow::Impl::Invalidate(BRect area)
         return;
     if (started && !updatePending) {
         updatePending = true;
-        self->PostMessage(kMsgUpdate);
+        self->PostMessage(pellorin::interface::kMsgUpdate);
     }
 }
 
