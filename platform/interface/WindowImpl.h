@@ -66,10 +66,13 @@ struct BWindow::Impl {
 
     mutable std::mutex frameLock;   // Frame() is read from any thread
     BRect frame;
-    float minWidth = 0;
-    float maxWidth = 32768;
-    float minHeight = 0;
-    float maxHeight = 32768;
+    struct SizeLimits {
+        float minWidth = 0;
+        float maxWidth = 32768;
+        float minHeight = 0;
+        float maxHeight = 32768;
+    };
+    SizeLimits limits;
 
     // Holds the window's children; its frame is the window's bounds.
     std::unique_ptr<BView> top;
