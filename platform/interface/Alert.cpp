@@ -25,7 +25,7 @@ int32 BAlert::Go()
 
     // While this thread waits for the desktop, the desktop must not wait for this
     // thread's menu states.
-    BWindow* window = WindowOfCurrentThread();
+    BWindow* window = pellorin::interface::WindowOfCurrentThread();
     if (window != nullptr)
         window->fImpl->menuExchange.SetBlocked(true);
     int32 index = pellorin::host::Get().RunAlert(params);

@@ -2,6 +2,8 @@
 
 #include "TextContext.h"
 
+using pellorin::interface::TextContext;
+
 namespace {
 const BFont kPlainFont;
 }   // namespace

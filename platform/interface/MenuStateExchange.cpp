@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace pellorin::interface {
+
 int64 MenuStateExchange::Begin()
 {
     std::lock_guard<std::mutex> guard(fLock);
@@ -36,3 +38,5 @@ void MenuStateExchange::Answer(int64 generation, std::vector<pellorin::host::Men
     }
     fAnswered.notify_all();
 }
+
+}   // namespace pellorin::interface

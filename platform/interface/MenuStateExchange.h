@@ -10,6 +10,8 @@
 
 #include "host/Host.h"
 
+namespace pellorin::interface {
+
 class MenuStateExchange {
 public:
     // UI thread: starts a request; returns the generation to wait for.
@@ -34,3 +36,5 @@ private:
     std::vector<pellorin::host::MenuItemState> fStates;
     std::atomic<bool> fBlocked = false;
 };
+
+}   // namespace pellorin::interface

@@ -25,6 +25,8 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
+namespace pellorin::interface {
+
 TextContext& TextContext::ForThisThread()
 {
     thread_local TextContext context;
@@ -124,3 +126,5 @@ float TextContext::Draw(cairo_t* cr, const char* text, float size, BPoint origin
     pango_cairo_show_layout(cr, layout);
     return LogicalWidth(layout);
 }
+
+}   // namespace pellorin::interface

@@ -9,6 +9,8 @@
 #include "Font.h"
 #include "Point.h"
 
+namespace pellorin::interface {
+
 class TextContext {
 public:
     static TextContext& ForThisThread();
@@ -36,3 +38,5 @@ private:
     PangoFontDescription* fDescription;
     float fSize = 0;
 };
+
+}   // namespace pellorin::interface

@@ -28,7 +28,7 @@ float EdgeShift(uint32 rule, float delta)
 
 }   // namespace
 
-BRect FollowParent(BRect frame, uint32 resizingMode, float dw, float dh)
+BRect pellorin::interface::FollowParent(BRect frame, uint32 resizingMode, float dw, float dh)
 {
     frame.top += EdgeShift((resizingMode >> 12) & 0xF, dh);
     frame.left += EdgeShift((resizingMode >> 8) & 0xF, dw);
@@ -74,12 +74,12 @@ void BView::Impl::SetFrame(BRect newFrame)
         float dw = newFrame.Width() - old.Width();
         float dh = newFrame.Height() - old.Height();
         for (BView* child : children)
-            child->fImpl->SetFrame(FollowParent(child->fImpl->frame, child->fImpl->mode, dw, dh));
+            child->fImpl->SetFrame(pellorin::interface::FollowParent(child->fImpl->frame, child->fImpl->mode, dw, dh));
     }
 
     if (window != nullptr) {
         BWindow::Impl* w = window->fImpl.get();
-        w->ForgetPlainAreas();
+        w->backBuffer.ForgetPlainAreas();
         BRect before = old.OffsetByCopy(parentOrigin.x, parentOrigin.y);
         BRect after = newFrame.OffsetByCopy(parentOrigin.x, parentOrigin.y);
         if (moved || (flags & B_FULL_UPDATE_ON_RESIZE) != 0) {
@@ -189,7 +189,7 @@ void BView::AddChild(BView* child, BView* before)
     list.insert(at, child);
     child->fImpl->parent = this;
     if (fImpl->window != nullptr) {
-        fImpl->window->fImpl->ForgetPlainAreas();
+        fImpl->window->fImpl->backBuffer.ForgetPlainAreas();
         child->fImpl->Attach(fImpl->window);
         child->Invalidate();
     }
@@ -203,7 +203,7 @@ bool BView::RemoveChild(BView* child)
         return false;
     if (fImpl->window != nullptr) {
         // What the child covered shows what lies beneath it now.
-        fImpl->window->fImpl->ForgetPlainAreas();
+        fImpl->window->fImpl->backBuffer.ForgetPlainAreas();
         BPoint origin = fImpl->OriginInWindow();
         fImpl->window->fImpl->Invalidate(child->fImpl->frame.OffsetByCopy(origin.x, origin.y));
         child->fImpl->Detach();
@@ -274,7 +274,7 @@ uint32 BView::Flags() const
 void BView::SetViewColor(rgb_color color)
 {
     if (color != fImpl->viewColor && fImpl->window != nullptr)
-        fImpl->window->fImpl->ForgetPlainAreas();
+        fImpl->window->fImpl->backBuffer.ForgetPlainAreas();
     fImpl->viewColor = color;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <vector>
 
 #include "Font.h"
@@ -14,8 +15,14 @@
 
 class BWindow;
 
+namespace pellorin::interface {
+
+struct Reach;
+
 // The frame a view takes when its parent grows by (dw, dh), by its resizing mode.
 BRect FollowParent(BRect frame, uint32 resizingMode, float dw, float dh);
+
+}   // namespace pellorin::interface
 
 struct BView::Impl {
     Impl(BView* owner, BRect viewFrame, uint32 resizingMode, uint32 viewFlags);
@@ -32,6 +39,9 @@ struct BView::Impl {
     void Detach();
     // Marks an area in view coordinates for the next update of the window.
     void InvalidateArea(BRect area) const;
+    // The one way this view's drawing calls reach the window's pixels (BackBuffer::Draw):
+    // false, drawing nothing, outside the view's Draw.
+    bool Paint(const pellorin::interface::Reach& reach, const std::function<void(cairo_t*)>& draw) const;
 
     BView* self;
     BRect frame;
@@ -47,8 +57,4 @@ struct BView::Impl {
     rgb_color lowColor = {255, 255, 255, 255};
     BFont font;
     BPoint pen;
-
-    // The back buffer's context, translated to the view and clipped to the update area,
-    // while the window runs this view's Draw; drawing outside Draw has no target.
-    cairo_t* cr = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "WindowImpl.h"
 #include "app/AppPrivate.h"
 
+namespace interface = pellorin::interface;
+
 namespace {
 
 thread_local BWindow* tWindowOfThread = nullptr;
@@ -39,7 +41,7 @@ void ForEachView(BView* root, const std::function<void(BView*)>& visit)
 
 }   // namespace
 
-BWindow* WindowOfCurrentThread()
+BWindow* pellorin::interface::WindowOfCurrentThread()
 {
     return tWindowOfThread;
 }
@@ -48,16 +50,9 @@ BWindow::Impl::Impl(BWindow* owner, BRect windowFrame, const char* windowTitle, 
     : self(owner), title(windowTitle != nullptr ? windowTitle : ""), flags(windowFlags), frame(windowFrame),
       top(std::make_unique<BView>(
           BRect(0, 0, windowFrame.Width(), windowFrame.Height()), "top view", B_FOLLOW_ALL_SIDES, 0)),
-      dirty(cairo_region_create()), client(owner, &menuExchange)
+      client(owner, &menuExchange)
 {
     top->fImpl->isRoot = true;
-}
-
-BWindow::Impl::~Impl()
-{
-    if (backBuffer != nullptr)
-        cairo_surface_destroy(backBuffer);
-    cairo_region_destroy(dirty);
 }
 
 bool BWindow::Impl::NeedsPulse() const
@@ -86,10 +81,10 @@ BWindow::BWindow(BRect frame, const char* title, window_look, window_feel, uint3
 {
     fImpl->top->fImpl->Attach(this);
     pellorin::host::WindowParams params = HostParams(frame, title, flags);
-    params.pixels = &fImpl->shared;
+    params.pixels = fImpl->backBuffer.Shared();
     fImpl->hostWindow = pellorin::host::Get().CreateWindow(&fImpl->client, params);
-    fImpl->scale = std::max(fImpl->hostWindow->ScaleFactor(), int32(1));
-    fImpl->ResizeBackBuffer(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1);
+    fImpl->backBuffer.Resize(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1,
+        std::max(fImpl->hostWindow->ScaleFactor(), int32(1)));
     RegisterWindowLooper(this, true);
 }
 
@@ -151,17 +146,17 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
     tWindowOfThread = this;
     switch (message->what) {
-    case kMsgUpdate:
+    case interface::kMsgUpdate:
         fImpl->updatePending = false;
         fImpl->Update();
         return;
-    case kMsgMenusBeginning: {
+    case interface::kMsgMenusBeginning: {
         int64 generation = 0;
         message->FindInt64("generation", &generation);
         fImpl->AnswerMenuRefresh(generation);
         return;
     }
-    case kMsgMenuItemChosen: {
+    case interface::kMsgMenuItemChosen: {
         int32 id = 0;
         message->FindInt32("id", &id);
         fImpl->ChooseMenuItem(id);
@@ -178,10 +173,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
     case B_ZOOM:
         Zoom();
         return;
-    case kMsgHostScale:
+    case interface::kMsgHostScale:
         fImpl->FollowScale();
         return;
-    case kMsgHostFrame: {
+    case interface::kMsgHostFrame: {
         BRect reported;
         message->FindFloat("left", &reported.left);
         message->FindFloat("top", &reported.top);

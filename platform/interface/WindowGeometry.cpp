@@ -17,8 +17,8 @@ BRect BWindow::Impl::Frame() const
 
 BRect BWindow::Impl::ClampedSize(BRect newFrame) const
 {
-    float width = std::clamp(newFrame.Width(), minWidth, std::max(minWidth, maxWidth));
-    float height = std::clamp(newFrame.Height(), minHeight, std::max(minHeight, maxHeight));
+    float width = std::clamp(newFrame.Width(), limits.minWidth, std::max(limits.minWidth, limits.maxWidth));
+    float height = std::clamp(newFrame.Height(), limits.minHeight, std::max(limits.minHeight, limits.maxHeight));
     return BRect(newFrame.left, newFrame.top, newFrame.left + width, newFrame.top + height);
 }
 
@@ -36,7 +36,8 @@ void BWindow::Impl::ApplyFrame(BRect newFrame, bool tellHost)
     bool resized = old.Width() != newFrame.Width() || old.Height() != newFrame.Height();
 
     if (resized) {
-        ResizeBackBuffer(int32(std::lround(newFrame.Width())) + 1, int32(std::lround(newFrame.Height())) + 1);
+        backBuffer.Resize(
+            int32(std::lround(newFrame.Width())) + 1, int32(std::lround(newFrame.Height())) + 1, backBuffer.Scale());
         top->fImpl->SetFrame(BRect(0, 0, newFrame.Width(), newFrame.Height()));
     }
     if (tellHost)
@@ -88,10 +89,7 @@ void BWindow::ResizeBy(float dw, float dh)
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
 {
-    fImpl->minWidth = minWidth;
-    fImpl->maxWidth = maxWidth;
-    fImpl->minHeight = minHeight;
-    fImpl->maxHeight = maxHeight;
+    fImpl->limits = Impl::SizeLimits{minWidth, maxWidth, minHeight, maxHeight};
     fImpl->hostWindow->SetSizeLimits(minWidth, maxWidth, minHeight, maxHeight);
     BRect frame = fImpl->Frame();
     fImpl->ApplyFrame(fImpl->ClampedSize(frame), true);
@@ -100,13 +98,13 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
 void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const
 {
     if (minWidth != nullptr)
-        *minWidth = fImpl->minWidth;
+        *minWidth = fImpl->limits.minWidth;
     if (maxWidth != nullptr)
-        *maxWidth = fImpl->maxWidth;
+        *maxWidth = fImpl->limits.maxWidth;
     if (minHeight != nullptr)
-        *minHeight = fImpl->minHeight;
+        *minHeight = fImpl->limits.minHeight;
     if (maxHeight != nullptr)
-        *maxHeight = fImpl->maxHeight;
+        *maxHeight = fImpl->limits.maxHeight;
 }
 
 void BWindow::Zoom(BPoint origin, float width, float height)

@@ -5,6 +5,8 @@
 #include "Message.h"
 #include "Window.h"
 
+namespace pellorin::interface {
+
 WindowHostClient::WindowHostClient(BWindow* window, MenuStateExchange* exchange)
     : fWindow(nullptr, window), fExchange(exchange)
 {
@@ -62,3 +64,5 @@ bool WindowHostClient::HostRefreshMenuStates(std::vector<pellorin::host::MenuIte
         return false;
     return fExchange->Wait(generation, timeout, states);
 }
+
+}   // namespace pellorin::interface

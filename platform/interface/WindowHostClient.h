@@ -8,6 +8,9 @@
 #include "host/Host.h"
 
 class BWindow;
+
+namespace pellorin::interface {
+
 class MenuStateExchange;
 
 // Private codes of the window's own messages, handled in BWindow::DispatchMessage.
@@ -36,3 +39,5 @@ private:
     BMessenger fWindow;
     MenuStateExchange* fExchange;
 };
+
+}   // namespace pellorin::interface

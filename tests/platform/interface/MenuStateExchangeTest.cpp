@@ -6,6 +6,7 @@
 #include "interface/MenuStateExchange.h"
 
 namespace host = pellorin::host;
+using pellorin::interface::MenuStateExchange;
 
 namespace {
 

@@ -369,6 +369,8 @@ struct Scene {
     BPoint picture = BPoint(NAN, NAN);   // top-left of the opaque picture
     BPoint glass = BPoint(NAN, NAN);   // top-left of the half-transparent one
     BPoint caption = BPoint(NAN, NAN);   // start of the caption's baseline
+    BPoint penCaption = BPoint(NAN, NAN);   // a caption in two pieces from the pen here
+    bool cornerPicture = false;   // the opaque picture at the view's origin
     BRect box;   // a red FillRect in a yellow StrokeRect
     // Marked in the back view (window coordinates) to reach the next state; else the
     // front view is invalidated whole.
@@ -438,6 +440,14 @@ protected:
             view->SetHighColor(255, 255, 255);
             view->DrawString("Caption: Wg", s.caption);
         }
+        if (!std::isnan(s.penCaption.x)) {
+            view->SetHighColor(255, 128, 0);
+            view->MovePenTo(s.penCaption);
+            view->DrawString("Wg ");
+            view->DrawString("at the pen");
+        }
+        if (s.cornerPicture)
+            view->DrawBitmap(fOpaque.get());
     }
 
     // On the window's thread.
@@ -469,6 +479,11 @@ TEST_F(SceneTest, UpdatesEndAsAFreshWindowFilledFirst)
     const Scene picture = With(plain, [](Scene& s) { s.picture = BPoint(30, 20); });
     const Scene captioned = With(picture, [](Scene& s) { s.caption = BPoint(60, 100); });
     const Scene boxed = With(plain, [](Scene& s) { s.box = BRect(20, 20, 90, 80); });
+    const Scene penned = With(picture, [](Scene& s) { s.penCaption = BPoint(20, 150); });
+    const Scene cornered = With(plain, [](Scene& s) { s.cornerPicture = true; });
+    // The back view under all of the window, so what the front view leaves has a view to
+    // paint it.
+    const Scene corneredOverBack = With(cornered, [](Scene& s) { s.back = BRect(0, 0, 250, 200); });
     const SceneCase cases[] = {
         {"same picture again", {picture, picture, picture}},
         {"picture to fractional origins",
@@ -483,6 +498,16 @@ TEST_F(SceneTest, UpdatesEndAsAFreshWindowFilledFirst)
                         s.picture = BPoint(40.5f, 30.5f);
                     })}},
         {"box in another colour taken away", {boxed, boxed, plain}},
+        {"box to fractional edges",
+            {boxed, With(boxed, [](Scene& s) { s.box = BRect(20.5f, 20.25f, 90.75f, 80.5f); }),
+                With(boxed, [](Scene& s) { s.box = BRect(30.25f, 15.5f, 80.5f, 85.75f); })}},
+        {"caption at the pen moves over the picture",
+            {penned, With(penned, [](Scene& s) { s.penCaption = BPoint(25.5f, 30.25f); })}},
+        {"caption at the pen taken away", {penned, picture}},
+        {"picture at the view's origin follows the view",
+            {corneredOverBack, With(corneredOverBack, [](Scene& s) { s.frame = BRect(20.5f, 10.5f, 200.5f, 190.5f); }),
+                With(corneredOverBack, [](Scene& s) { s.frame = BRect(5.25f, 30.75f, 170.25f, 180.75f); })}},
+        {"picture at the view's origin taken away", {cornered, plain}},
         {"caption moves over plain area",
             {captioned, With(captioned, [](Scene& s) { s.caption = BPoint(12.5f, 40.5f); })}},
         {"caption over the picture", {captioned, With(captioned, [](Scene& s) { s.caption = BPoint(25, 30); })}},
