@@ -80,7 +80,7 @@ bool WindowWent(const AskedWindow& window, std::chrono::steady_clock::time_point
 
 }   // namespace
 
-void RegisterWindowLooper(BLooper* looper, bool isWindow)
+void pellorin::app::RegisterWindowLooper(BLooper* looper, bool isWindow)
 {
     LooperRegistry::SetWindow(looper->LooperId(), looper, isWindow);
 }

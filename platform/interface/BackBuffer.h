@@ -15,9 +15,9 @@
 
 #include "CairoHandles.h"
 #include "GraphicsDefs.h"
-#include "Host.h"
 #include "Point.h"
 #include "Rect.h"
+#include "host/Host.h"
 
 class BView;
 

@@ -85,7 +85,7 @@ BWindow::BWindow(BRect frame, const char* title, window_look, window_feel, uint3
     fImpl->hostWindow = pellorin::host::Get().CreateWindow(&fImpl->client, params);
     fImpl->backBuffer.Resize(int32(std::lround(frame.Width())) + 1, int32(std::lround(frame.Height())) + 1,
         std::max(fImpl->hostWindow->ScaleFactor(), int32(1)));
-    RegisterWindowLooper(this, true);
+    pellorin::app::RegisterWindowLooper(this, true);
 }
 
 BWindow::~BWindow()
@@ -93,7 +93,7 @@ BWindow::~BWindow()
     // The desktop's window goes before the application stops counting this one, so an
     // application that quits once its last window went never leaves it on the screen.
     fImpl->hostWindow.reset();
-    RegisterWindowLooper(this, false);
+    pellorin::app::RegisterWindowLooper(this, false);
     fImpl->top->fImpl->Detach();
     fImpl->top.reset();
 }

@@ -38,8 +38,8 @@ public:
 // Stands in for a window: a looper registered as one, which agrees to quit or not.
 class FakeWindow : public BLooper {
 public:
-    explicit FakeWindow(bool agrees) : fAgrees(agrees) { RegisterWindowLooper(this, true); }
-    ~FakeWindow() override { RegisterWindowLooper(this, false); }
+    explicit FakeWindow(bool agrees) : fAgrees(agrees) { pellorin::app::RegisterWindowLooper(this, true); }
+    ~FakeWindow() override { pellorin::app::RegisterWindowLooper(this, false); }
     bool QuitRequested() override { return fAgrees.load(); }
     std::atomic<bool> fAgrees;
 };
