@@ -1,6 +1,6 @@
 // What only the headless host does: the virtual clock the test moves, Reset, and the
 // records of what the desktop was asked. The calls every host answers alike are the host
-// contract's (tests/platform/host_contract).
+// contract's (tests/platform/host).
 #include <gtest/gtest.h>
 
 #include <Beep.h>
