@@ -4,7 +4,7 @@
 
 #include <Screen.h>
 
-#include "app/LooperTestAccess.h"
+#include "LooperTestAccess.h"
 
 namespace headless = pellorin::headless;
 
