@@ -14,6 +14,9 @@
 #include <vector>
 
 #include <LooperTestAccess.h>
+#include <SolidPicture.h>
+#include <StdoutCapture.h>
+#include <TemporaryDirectory.h>
 
 #include "DisplayWindow.h"
 
@@ -27,33 +30,6 @@ public:
 private:
     std::mutex fLock;
     std::vector<uint32> fReceived;
-};
-
-// Everything the program prints to standard output while it is captured.
-class StdoutCapture {
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    std::string Text();
-
-private:
-    int fSavedFd;
-    std::string fPath;
-};
-
-// A temporary directory removed with everything in it.
-class TempDirectory {
-public:
-    TempDirectory();
-    ~TempDirectory();
-    const std::string& Path() const { return fPath; }
-    // Writes a solid-colour PNG of width x height (colour 0xRRGGBB); returns its path.
-    std::string AddPicture(const std::string& name, int width, int height, uint32 colour);
-    std::string AddFile(const std::string& name, const std::string& content);
-    std::string AddDirectory(const std::string& name);
-
-private:
-    std::string fPath;
 };
 
 // The entries of a directory in the order the file system yields them.

@@ -4,9 +4,9 @@
 #include <Roster.h>
 
 #include <HeadlessHost.h>
+#include <TemporaryDirectory.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -16,13 +16,7 @@ namespace {
 
 class RosterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        headless::Reset();
-        char path[] = "/tmp/pellorin-roster-XXXXXX";
-        fDirectory = mkdtemp(path);
-    }
-    void TearDown() override { std::filesystem::remove_all(fDirectory); }
+    void SetUp() override { headless::Reset(); }
 
     entry_ref RefFor(const std::string& leaf)
     {
@@ -31,7 +25,8 @@ protected:
         return ref;
     }
 
-    std::string fDirectory;
+    const TemporaryDirectory fTemporary{"roster"};
+    const std::string fDirectory = fTemporary.Path();
 };
 
 }   // namespace
