@@ -10,7 +10,7 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 #include <LooperTestAccess.h>
 
 #include <algorithm>

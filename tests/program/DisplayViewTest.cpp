@@ -6,7 +6,7 @@
 #include <Message.h>
 #include <Window.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 #include <LooperTestAccess.h>
 
 #include <cstring>

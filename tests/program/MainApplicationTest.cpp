@@ -1,7 +1,7 @@
 // The application shell: the window at its first frame, and the quit handshake.
 #include <gtest/gtest.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 
 #include <chrono>
 #include <future>

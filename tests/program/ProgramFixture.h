@@ -7,7 +7,7 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 
 #include <string>
 #include <thread>

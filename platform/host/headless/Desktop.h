@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessHost.h"
+#include "HeadlessTestControl.h"
 
 namespace pellorin::headless {
 

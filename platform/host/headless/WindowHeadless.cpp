@@ -8,7 +8,7 @@
 // Not implemented: window stacking, focus, pointer input.
 
 #include "Desktop.h"
-#include "HeadlessWindowData.h"
+#include "TestWindowHandleData.h"
 
 namespace pellorin::headless {
 

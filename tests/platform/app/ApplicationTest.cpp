@@ -5,7 +5,7 @@
 #include <Message.h>
 
 #include <AppPrivate.h>
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 #include <LooperTestAccess.h>
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #include <Looper.h>
 #include <Message.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 #include <LooperTestAccess.h>
 
 #include <atomic>

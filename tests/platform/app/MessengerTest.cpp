@@ -4,7 +4,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 #include <LooperTestAccess.h>
 
 #include <atomic>

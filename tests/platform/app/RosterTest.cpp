@@ -3,7 +3,7 @@
 #include <Entry.h>
 #include <Roster.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 #include <TemporaryDirectory.h>
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <View.h>
 #include <Window.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 
 #include <atomic>
 #include <functional>

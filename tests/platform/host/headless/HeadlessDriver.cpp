@@ -1,6 +1,6 @@
 #include "HeadlessDriver.h"
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 
 #include <atomic>
 #include <chrono>

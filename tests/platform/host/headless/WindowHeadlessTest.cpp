@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include <Beep.h>
 #include <OS.h>
 
-#include <HeadlessHost.h>
+#include <HeadlessTestControl.h>
 
 #include <chrono>
 #include <future>

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "Desktop.h"
-#include "HeadlessWindowData.h"
+#include "TestWindowHandleData.h"
 
 namespace pellorin::headless {
 
