@@ -113,7 +113,7 @@ private:
 };
 
 BenchWindow* sWindow = nullptr;
-headless::HeadlessWindow* sHostWindow = nullptr;
+headless::TestWindowHandle* sHostWindow = nullptr;
 
 // A directory of two hard links (copies where links fail) to the picture.
 std::string ShowOf(const std::string& picture)

@@ -107,7 +107,7 @@ void ProgramTest::Choose(const std::string& path)
 
 uint32 ProgramTest::CentreColour()
 {
-    headless::HeadlessWindow::Image image = fHostWindow->Snapshot();
+    headless::TestWindowHandle::Image image = fHostWindow->Snapshot();
     int32 barHeight = fHostWindow->MenuBarHeight();
     return image.At(image.width / 2, barHeight + (image.height - barHeight) / 2) & 0xffffff;
 }

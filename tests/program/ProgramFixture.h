@@ -60,6 +60,6 @@ protected:
     std::thread fAppThread;
     CDisplayWindow* fWindow = nullptr;
     int64 fWindowId = 0;
-    pellorin::headless::HeadlessWindow* fHostWindow = nullptr;
+    pellorin::headless::TestWindowHandle* fHostWindow = nullptr;
     std::string fSavedCwd;
 };

@@ -13,7 +13,7 @@
 
 namespace pellorin::headless {
 
-struct HeadlessWindow::Data {
+struct TestWindowHandle::Data {
     Data() = default;
     ~Data() { cairo_region_destroy(unread); }
     Data(const Data&) = delete;

@@ -86,7 +86,7 @@ protected:
 
     RecordingWindow* fWindow = nullptr;
     int64 fWindowId = 0;
-    pellorin::headless::HeadlessWindow* fHost = nullptr;
+    pellorin::headless::TestWindowHandle* fHost = nullptr;
 };
 
 constexpr rgb_color kBlack = {0, 0, 0, 255};
