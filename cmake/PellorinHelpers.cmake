@@ -61,7 +61,8 @@ endfunction()
 
 # pellorin_test(NAME SOURCES ... DEPS ... [LABELS ...])
 # A GoogleTest executable registered with CTest; tests find fixtures through
-# PELLORIN_TEST_DATA and the shared corpus through PELLORIN_CORPUS.
+# PELLORIN_TEST_DATA and the shared corpus through PELLORIN_CORPUS. NAME is <kit>_tests, or
+# <kit>_<aspect>_tests where a kit has several suites; LABELS name the kit.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 # The shared picture corpus (its files/ and MANIFEST): beside the checkout, unless the

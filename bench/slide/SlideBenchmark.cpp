@@ -14,8 +14,8 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <app/LooperTestAccess.h>
-#include <host/headless/HeadlessHost.h>
+#include <LooperTestAccess.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -113,7 +113,7 @@ private:
 };
 
 BenchWindow* sWindow = nullptr;
-headless::HeadlessWindow* sHostWindow = nullptr;
+headless::TestWindowHandle* sHostWindow = nullptr;
 
 // A directory of two hard links (copies where links fail) to the picture.
 std::string ShowOf(const std::string& picture)

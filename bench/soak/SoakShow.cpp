@@ -10,8 +10,8 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <app/LooperTestAccess.h>
-#include <host/headless/HeadlessHost.h>
+#include <LooperTestAccess.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <algorithm>
 #include <cstdio>

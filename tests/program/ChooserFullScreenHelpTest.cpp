@@ -30,10 +30,10 @@ protected:
     {
         ProgramTest::SetUp();
         OpenWindow();
-        fDirectory.AddPicture("only.png", 20, 20, 0x00ff00);
+        fDirectory.Write("only.png", SolidPng(20, 20, 0x00ff00));
     }
 
-    TempDirectory fDirectory;
+    TemporaryDirectory fDirectory;
 };
 
 TEST_F(ChooserTest, OnePanelStartsBesideTheProgram)
@@ -78,7 +78,7 @@ TEST_F(ChooserTest, ChoiceWithoutPlayWaitingStartsNothing)
 
 TEST_F(ChooserTest, ALinkCountsAsNotARegularFile)
 {
-    TempDirectory links;
+    TemporaryDirectory links;
     std::string link = links.Path() + "/link.png";
     ASSERT_EQ(symlink((fDirectory.Path() + "/only.png").c_str(), link.c_str()), 0);
     Choose(link);
@@ -183,8 +183,8 @@ TEST_F(HelpTest, LooksOnlyBesideTheExecutable)
 {
     {
         SCOPED_TRACE("missing, even with one in the working directory");
-        TempDirectory elsewhere;
-        elsewhere.AddFile("Help.html", "<html></html>");
+        TemporaryDirectory elsewhere;
+        elsewhere.Write("Help.html", "<html></html>");
         ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
         StdoutCapture output;
         Send(MSG_HELP);
@@ -225,9 +225,9 @@ protected:
 
 TEST_F(AboutTest, AboutBlocksTheShowUntilOK)
 {
-    TempDirectory directory;
-    directory.AddPicture("a.png", 10, 10, 0xff0000);
-    directory.AddPicture("b.png", 10, 10, 0x0000ff);
+    TemporaryDirectory directory;
+    directory.Write("a.png", SolidPng(10, 10, 0xff0000));
+    directory.Write("b.png", SolidPng(10, 10, 0x0000ff));
     Choose(directory.Path());
     BMessage noDelay(MSG_SET_PERIOD);
     noDelay.AddInt32("period", 0);

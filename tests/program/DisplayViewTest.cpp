@@ -6,8 +6,8 @@
 #include <Message.h>
 #include <Window.h>
 
-#include <app/LooperTestAccess.h>
-#include <host/headless/HeadlessHost.h>
+#include <LooperTestAccess.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <cstring>
 #include <mutex>
@@ -123,7 +123,7 @@ protected:
 
     ViewWindow* fWindow = nullptr;
     int64 fId = 0;
-    headless::HeadlessWindow* fHost = nullptr;
+    headless::TestWindowHandle* fHost = nullptr;
 };
 
 }   // namespace
@@ -315,7 +315,7 @@ TEST_F(DisplayViewTest, ResizeRepaintsTheOldAndNewPictureAndCaptionRectangles)
             return (previous.width != c.last.width && x >= std::min(previous.width, c.last.width) - 1)
                 || (previous.height != c.last.height && y >= std::min(previous.height, c.last.height) - 1);
         };
-        headless::HeadlessWindow::Image image = fHost->Snapshot();
+        headless::TestWindowHandle::Image image = fHost->Snapshot();
         int wrong = 0;
         for (int y = 0; y <= int(c.last.height); y++) {
             for (int x = 0; x <= int(c.last.width); x++) {

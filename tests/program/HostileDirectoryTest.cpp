@@ -70,7 +70,7 @@ protected:
 
     void AddPicture(const std::string& name, uint32 colour)
     {
-        fDirectory.AddPicture(name, 16, 16, colour);
+        fDirectory.Write(name, SolidPng(16, 16, colour));
         fPictures[name] = colour;
     }
 
@@ -105,7 +105,7 @@ protected:
         EXPECT_FALSE(IsEnabled("Play")) << "the show is still running";
     }
 
-    TempDirectory fDirectory;
+    TemporaryDirectory fDirectory;
     std::map<std::string, uint32> fPictures;
 };
 
@@ -128,15 +128,15 @@ TEST_F(HostileDirectoryTest, EveryKindOfBadEntryBetweenPictures)
     ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.png").c_str()), 0);
     ASSERT_EQ(symlink("self.png", (dir + "/self.png").c_str()), 0);
     ASSERT_EQ(symlink("nowhere.png", (dir + "/dangling.png").c_str()), 0);
-    fDirectory.AddFile("unreadable.png", "secret");
+    fDirectory.Write("unreadable.png", "secret");
     chmod((dir + "/unreadable.png").c_str(), 0);
-    fDirectory.AddDirectory("subdirectory.jpg");
-    fDirectory.AddFile("empty.png", "");
-    fDirectory.AddFile("text.jpg", "This is not a JPEG at all.\n");
-    fDirectory.AddFile("bomb.png", PngDeclaring(100000, 100000));
+    fDirectory.MakeDirectory("subdirectory.jpg");
+    fDirectory.Write("empty.png", "");
+    fDirectory.Write("text.jpg", "This is not a JPEG at all.\n");
+    fDirectory.Write("bomb.png", PngDeclaring(100000, 100000));
     std::string truncated = TruncatedJpeg();
     ASSERT_FALSE(truncated.empty());
-    fDirectory.AddFile("truncated.jpg", truncated);
+    fDirectory.Write("truncated.jpg", truncated);
 
     Choose(dir);
     // As root an unreadable file is readable: then it is only a text file, which fails too.
@@ -199,7 +199,7 @@ TEST_F(HostileDirectoryTest, FailureLinesEscapeControlBytesInNames)
         {"back\\slash 'quoted'.txt", "back\\slash 'quoted'.txt"},
     };
     for (const auto& [name, printed] : printedAs)
-        fDirectory.AddFile(name, "not a picture");
+        fDirectory.Write(name, "not a picture");
     Choose(fDirectory.Path());
 
     StdoutCapture output;
@@ -214,7 +214,7 @@ TEST_F(HostileDirectoryTest, FailureLinesEscapeControlBytesInNames)
 
 TEST_F(HostileDirectoryTest, BadDirectoryLineEscapesControlBytesInThePath)
 {
-    std::string path = fDirectory.AddDirectory("gone\x1b[2J\n");
+    std::string path = fDirectory.MakeDirectory("gone\x1b[2J\n");
     Choose(path);
     std::filesystem::remove(path);
     StdoutCapture output;

@@ -1,7 +1,7 @@
 // The application shell: the window at its first frame, and the quit handshake.
 #include <gtest/gtest.h>
 
-#include <host/headless/HeadlessHost.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <chrono>
 #include <future>
@@ -16,7 +16,7 @@ TEST(MainApplicationTest, OpensTheWindowAndQuitsWhenItCloses)
     MainApplication* application = new MainApplication();
     auto run = std::async(std::launch::async, [application] { application->Run(); });
 
-    headless::HeadlessWindow* window = headless::WaitForWindow("Pellorin");
+    headless::TestWindowHandle* window = headless::WaitForWindow("Pellorin");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(window->Frame(), BRect(50, 50, 300, 250));

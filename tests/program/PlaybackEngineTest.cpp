@@ -42,7 +42,7 @@ protected:
         const uint32 colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff};
         for (int i = 0; i < count; i++) {
             std::string name = "picture" + std::to_string(i) + ".png";
-            fDirectory.AddPicture(name, 40, 30, colours[i]);
+            fDirectory.Write(name, SolidPng(40, 30, colours[i]));
             fColours[name] = colours[i];
         }
         fOrder = DirectoryOrder(fDirectory.Path());
@@ -71,7 +71,7 @@ protected:
         return "inconsistent";
     }
 
-    TempDirectory fDirectory;
+    TemporaryDirectory fDirectory;
     std::map<std::string, uint32> fColours;
     std::vector<std::string> fOrder;
 };
@@ -289,10 +289,10 @@ TEST_F(PlaybackTest, ResumeAfterPauseBeforePlayDoesNotRestart)
 
 TEST_F(PlaybackTest, EntriesThatAreNoPicturesReportAndKeepThePreviousPicture)
 {
-    fDirectory.AddPicture("first.png", 40, 30, 0xff0000);
-    fDirectory.AddFile("notes.txt", "not a picture\n");
-    fDirectory.AddDirectory("subdirectory");
-    fDirectory.AddPicture("last.png", 40, 30, 0x0000ff);
+    fDirectory.Write("first.png", SolidPng(40, 30, 0xff0000));
+    fDirectory.Write("notes.txt", "not a picture\n");
+    fDirectory.MakeDirectory("subdirectory");
+    fDirectory.Write("last.png", SolidPng(40, 30, 0x0000ff));
     fColours = {{"first.png", 0xff0000}, {"last.png", 0x0000ff}};
     fOrder = DirectoryOrder(fDirectory.Path());
 
@@ -332,7 +332,7 @@ TEST_F(PlaybackTest, EmptyOrMissingDirectoryEndsOrIdlesByLoop)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        TempDirectory directory;
+        TemporaryDirectory directory;
         std::string path = directory.Path() + "/shown";
         std::filesystem::create_directory(path);
         Choose(path);
@@ -439,7 +439,7 @@ TEST_F(PlaybackTest, TimelineEdgeCases)
             headless::SetTime(start + step.at);
             WaitIdle();
             if (step.command == kRepaintFirstEntry)
-                fDirectory.AddPicture(fOrder[0], 40, 30, kRepainted);
+                fDirectory.Overwrite(fOrder[0], SolidPng(40, 30, kRepainted));
             else
                 Send(step.command);
             EXPECT_EQ(CentreColour(), step.shown == kRepaintedEntry ? kRepainted : ColourAt(step.shown));

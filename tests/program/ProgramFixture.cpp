@@ -1,18 +1,9 @@
 #include "ProgramFixture.h"
 
-#include <cairo.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <unistd.h>
 
-#include <app/LooperTestAccess.h>
+#include <LooperTestAccess.h>
 
 #include "DisplayWindow.h"
 #include "MessageCodes.h"
@@ -36,74 +27,6 @@ int32 RecordingApplication::Received(uint32 what)
 {
     std::lock_guard<std::mutex> guard(fLock);
     return int32(std::count(fReceived.begin(), fReceived.end(), what));
-}
-
-StdoutCapture::StdoutCapture()
-{
-    char path[] = "/tmp/pellorin-stdout-XXXXXX";
-    int fd = mkstemp(path);
-    fPath = path;
-    fflush(stdout);
-    fSavedFd = dup(STDOUT_FILENO);
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-}
-
-StdoutCapture::~StdoutCapture()
-{
-    fflush(stdout);
-    dup2(fSavedFd, STDOUT_FILENO);
-    close(fSavedFd);
-    unlink(fPath.c_str());
-}
-
-std::string StdoutCapture::Text()
-{
-    fflush(stdout);
-    std::ifstream in(fPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TempDirectory::TempDirectory()
-{
-    char path[] = "/tmp/pellorin-test-XXXXXX";
-    fPath = mkdtemp(path);
-}
-
-TempDirectory::~TempDirectory()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(fPath, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(fPath, ignored);
-}
-
-std::string TempDirectory::AddPicture(const std::string& name, int width, int height, uint32 colour)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0, (colour & 0xff) / 255.0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string path = fPath + "/" + name;
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    return path;
-}
-
-std::string TempDirectory::AddFile(const std::string& name, const std::string& content)
-{
-    std::string path = fPath + "/" + name;
-    std::ofstream(path) << content;
-    return path;
-}
-
-std::string TempDirectory::AddDirectory(const std::string& name)
-{
-    std::string path = fPath + "/" + name;
-    std::filesystem::create_directory(path);
-    return path;
 }
 
 std::vector<std::string> DirectoryOrder(const std::string& path)
@@ -184,7 +107,7 @@ void ProgramTest::Choose(const std::string& path)
 
 uint32 ProgramTest::CentreColour()
 {
-    headless::HeadlessWindow::Image image = fHostWindow->Snapshot();
+    headless::TestWindowHandle::Image image = fHostWindow->Snapshot();
     int32 barHeight = fHostWindow->MenuBarHeight();
     return image.At(image.width / 2, barHeight + (image.height - barHeight) / 2) & 0xffffff;
 }

@@ -7,13 +7,16 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <host/headless/HeadlessHost.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <app/LooperTestAccess.h>
+#include <LooperTestAccess.h>
+#include <SolidPicture.h>
+#include <StdoutCapture.h>
+#include <TemporaryDirectory.h>
 
 #include "DisplayWindow.h"
 
@@ -27,33 +30,6 @@ public:
 private:
     std::mutex fLock;
     std::vector<uint32> fReceived;
-};
-
-// Everything the program prints to standard output while it is captured.
-class StdoutCapture {
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    std::string Text();
-
-private:
-    int fSavedFd;
-    std::string fPath;
-};
-
-// A temporary directory removed with everything in it.
-class TempDirectory {
-public:
-    TempDirectory();
-    ~TempDirectory();
-    const std::string& Path() const { return fPath; }
-    // Writes a solid-colour PNG of width x height (colour 0xRRGGBB); returns its path.
-    std::string AddPicture(const std::string& name, int width, int height, uint32 colour);
-    std::string AddFile(const std::string& name, const std::string& content);
-    std::string AddDirectory(const std::string& name);
-
-private:
-    std::string fPath;
 };
 
 // The entries of a directory in the order the file system yields them.
@@ -84,6 +60,6 @@ protected:
     std::thread fAppThread;
     CDisplayWindow* fWindow = nullptr;
     int64 fWindowId = 0;
-    pellorin::headless::HeadlessWindow* fHostWindow = nullptr;
+    pellorin::headless::TestWindowHandle* fHostWindow = nullptr;
     std::string fSavedCwd;
 };

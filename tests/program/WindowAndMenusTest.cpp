@@ -155,9 +155,9 @@ class MenuStateTest : public WindowTest, public ::testing::WithParamInterface<Me
 TEST_P(MenuStateTest, MarksAndEnabledStates)
 {
     const MenuCase& c = GetParam();
-    TempDirectory directory;
+    TemporaryDirectory directory;
     for (int i = 0; i < c.pictures; i++)
-        directory.AddPicture("p" + std::to_string(i) + ".png", 8, 8, 0x808080);
+        directory.Write("p" + std::to_string(i) + ".png", SolidPng(8, 8, 0x808080));
     if (c.pictures >= 0)
         Choose(directory.Path());
     for (uint32 command : c.commands) {
@@ -211,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuStateTest,
 
 TEST_F(WindowTest, ShortcutsActOnlyWhenTheirItemIsEnabledAfterRefreshing)
 {
-    TempDirectory directory;
+    TemporaryDirectory directory;
     for (int i = 0; i < 3; i++)
-        directory.AddPicture("p" + std::to_string(i) + ".png", 8, 8, 0x100000u * uint32(i + 1));
+        directory.Write("p" + std::to_string(i) + ".png", SolidPng(8, 8, 0x100000u * uint32(i + 1)));
     Choose(directory.Path());
     BMessage noDelay(MSG_SET_PERIOD);
     noDelay.AddInt32("period", 0);
@@ -248,9 +248,9 @@ TEST_F(WindowTest, ShortcutsActOnlyWhenTheirItemIsEnabledAfterRefreshing)
 
 TEST_F(WindowTest, ShortcutsWithAFurtherModifierDoNothing)
 {
-    TempDirectory directory;
+    TemporaryDirectory directory;
     for (int i = 0; i < 3; i++)
-        directory.AddPicture("p" + std::to_string(i) + ".png", 8, 8, 0x100000u * uint32(i + 1));
+        directory.Write("p" + std::to_string(i) + ".png", SolidPng(8, 8, 0x100000u * uint32(i + 1)));
     Choose(directory.Path());
 
     fHostWindow->PressKey('p', B_COMMAND_KEY | B_SHIFT_KEY);   // Ctrl+Shift+P: no Play

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessHost.h"
+#include "HeadlessTestControl.h"
 
 namespace pellorin::headless {
 
@@ -32,7 +32,7 @@ struct Desktop {
     std::vector<std::string> launched;
     status_t launchResult = B_OK;
 
-    std::vector<std::shared_ptr<HeadlessWindow>> windows;   // since Reset, live or not
+    std::vector<std::shared_ptr<TestWindowHandle>> windows;   // since Reset, live or not
     std::vector<std::shared_ptr<PanelRecord>> panels;
     int32 panelShows = 0;
     std::string panelDirectory;
@@ -46,7 +46,7 @@ struct Desktop {
 Desktop& TheDesktop();
 
 // The host's factories and the part of Reset() that belongs to the alerts.
-std::unique_ptr<host::Window> CreateHeadlessWindow(host::WindowClient* client, const host::WindowParams& params);
+std::unique_ptr<host::Window> CreateWindowHeadless(host::WindowClient* client, const host::WindowParams& params);
 std::unique_ptr<host::OpenPanel> CreateHeadlessPanel(host::OpenPanelClient* client);
 int32 RunHeadlessAlert(const host::AlertParams& params);
 void ResetAlerts();

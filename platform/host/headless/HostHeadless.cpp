@@ -95,7 +95,7 @@ public:
 
     std::unique_ptr<host::Window> CreateWindow(host::WindowClient* client, const host::WindowParams& params) override
     {
-        return CreateHeadlessWindow(client, params);
+        return CreateWindowHeadless(client, params);
     }
 
     std::unique_ptr<host::OpenPanel> CreateOpenPanel(host::OpenPanelClient* client) override

@@ -8,13 +8,14 @@
 // Not implemented: window stacking, focus, pointer input.
 
 #include "Desktop.h"
-#include "HeadlessWindowData.h"
+#include "TestWindowHandleData.h"
 
 namespace pellorin::headless {
 
 class WindowHeadless : public host::Window {
 public:
-    WindowHeadless(std::shared_ptr<HeadlessWindow> window, host::WindowClient* client, const host::WindowParams& params)
+    WindowHeadless(
+        std::shared_ptr<TestWindowHandle> window, host::WindowClient* client, const host::WindowParams& params)
         : fWindow(std::move(window)), fData(*fWindow->fData)
     {
         fData.client = client;
@@ -105,7 +106,7 @@ public:
     void SetMenuStates(const std::vector<host::MenuItemState>& states) override
     {
         std::lock_guard<std::mutex> guard(fData.lock);
-        HeadlessWindow::Data::ApplyStates(fData.menus.menus, states);
+        TestWindowHandle::Data::ApplyStates(fData.menus.menus, states);
     }
 
     int32 ScaleFactor() override
@@ -118,7 +119,7 @@ public:
     void Present(const std::vector<host::PixelRect>& areas) override
     {
         std::lock_guard<std::mutex> guard(fData.lock);
-        HeadlessWindow::Image& image = fData.image;
+        TestWindowHandle::Image& image = fData.image;
         const host::PixelBuffer buffer = fData.backBuffer != nullptr ? fData.backBuffer->buffer : host::PixelBuffer{};
         fData.presents++;
         // The bounding box of the clipped areas that hold any pixel.
@@ -143,16 +144,19 @@ public:
                                             : host::PixelRect{};
     }
 
-    static std::shared_ptr<HeadlessWindow> NewRecord() { return std::shared_ptr<HeadlessWindow>(new HeadlessWindow()); }
+    static std::shared_ptr<TestWindowHandle> NewRecord()
+    {
+        return std::shared_ptr<TestWindowHandle>(new TestWindowHandle());
+    }
 
 private:
-    std::shared_ptr<HeadlessWindow> fWindow;
-    HeadlessWindow::Data& fData;
+    std::shared_ptr<TestWindowHandle> fWindow;
+    TestWindowHandle::Data& fData;
 };
 
-std::unique_ptr<host::Window> CreateHeadlessWindow(host::WindowClient* client, const host::WindowParams& params)
+std::unique_ptr<host::Window> CreateWindowHeadless(host::WindowClient* client, const host::WindowParams& params)
 {
-    std::shared_ptr<HeadlessWindow> window = WindowHeadless::NewRecord();
+    std::shared_ptr<TestWindowHandle> window = WindowHeadless::NewRecord();
     auto hostWindow = std::make_unique<WindowHeadless>(window, client, params);
     Desktop& desktop = TheDesktop();
     std::lock_guard<std::mutex> guard(desktop.lock);

@@ -4,9 +4,9 @@
 #include <Entry.h>
 #include <Message.h>
 
+#include <LooperTestAccess.h>
 #include <app/AppPrivate.h>
-#include <app/LooperTestAccess.h>
-#include <host/headless/HeadlessHost.h>
+#include <host/headless/HeadlessTestControl.h>
 #include <storage/PathUtil.h>
 
 #include <atomic>

@@ -3,8 +3,8 @@
 #include <Looper.h>
 #include <Message.h>
 
-#include <app/LooperTestAccess.h>
-#include <host/headless/HeadlessHost.h>
+#include <LooperTestAccess.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <atomic>
 #include <chrono>

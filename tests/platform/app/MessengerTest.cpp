@@ -4,8 +4,8 @@
 #include <Message.h>
 #include <Messenger.h>
 
-#include <app/LooperTestAccess.h>
-#include <host/headless/HeadlessHost.h>
+#include <LooperTestAccess.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <atomic>
 

@@ -3,11 +3,11 @@
 #include <Entry.h>
 #include <Roster.h>
 
-#include <host/headless/HeadlessHost.h>
+#include <TemporaryDirectory.h>
+#include <host/headless/HeadlessTestControl.h>
 #include <storage/PathUtil.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -17,13 +17,7 @@ namespace {
 
 class RosterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        headless::Reset();
-        char path[] = "/tmp/pellorin-roster-XXXXXX";
-        fDirectory = mkdtemp(path);
-    }
-    void TearDown() override { std::filesystem::remove_all(fDirectory); }
+    void SetUp() override { headless::Reset(); }
 
     entry_ref RefFor(const std::string& leaf)
     {
@@ -32,7 +26,8 @@ protected:
         return ref;
     }
 
-    std::string fDirectory;
+    const TemporaryDirectory fTemporary{"roster"};
+    const std::string fDirectory = fTemporary.Path();
 };
 
 }   // namespace

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/LooperTestAccess.h"
+#include "LooperTestAccess.h"
 
 namespace {
 constexpr uint32 kRunCall = FourCC("tRUN");

@@ -8,7 +8,7 @@
 #include <View.h>
 #include <Window.h>
 
-#include <host/headless/HeadlessHost.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <atomic>
 #include <functional>
@@ -86,7 +86,7 @@ protected:
 
     RecordingWindow* fWindow = nullptr;
     int64 fWindowId = 0;
-    pellorin::headless::HeadlessWindow* fHost = nullptr;
+    pellorin::headless::TestWindowHandle* fHost = nullptr;
 };
 
 constexpr rgb_color kBlack = {0, 0, 0, 255};

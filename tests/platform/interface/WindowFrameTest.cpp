@@ -4,7 +4,7 @@
 
 #include <Screen.h>
 
-#include "app/LooperTestAccess.h"
+#include "LooperTestAccess.h"
 
 namespace headless = pellorin::headless;
 
@@ -45,7 +45,7 @@ TEST_F(WindowFrameTest, MoveToAndResizeToAreExactAtOnce)
     EXPECT_EQ(fHost->Frame(), BRect(100, 80, 500, 380));
 
     // The exposed area is painted; what was there already is not drawn again.
-    headless::HeadlessWindow::Image image = fHost->Snapshot();
+    headless::TestWindowHandle::Image image = fHost->Snapshot();
     ASSERT_EQ(image.width, 401);
     EXPECT_EQ(image.At(400, 300), 0x0000ffu);
     EXPECT_EQ(image.At(300, 100), 0x0000ffu);

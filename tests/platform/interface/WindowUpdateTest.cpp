@@ -33,7 +33,7 @@ std::unique_ptr<BBitmap> MakePicture(color_space space, int32 width = 9, int32 h
 }
 
 // The last presented area as x, y, width, height.
-std::array<int32, 4> LastArea(headless::HeadlessWindow* window)
+std::array<int32, 4> LastArea(headless::TestWindowHandle* window)
 {
     host::PixelRect area = window->LastPresentedArea();
     return {area.x, area.y, area.width, area.height};
@@ -55,7 +55,7 @@ protected:
     }
 
     // Pixels of the snapshot with this colour.
-    static int32 Count(const headless::HeadlessWindow::Image& image, uint32 colour)
+    static int32 Count(const headless::TestWindowHandle::Image& image, uint32 colour)
     {
         int32 count = 0;
         for (int32 y = 0; y < image.height; y++) {
@@ -66,7 +66,7 @@ protected:
     }
 
     // The pixels that differ between two snapshots of the same size; the first is reported.
-    static int32 Differences(const headless::HeadlessWindow::Image& a, const headless::HeadlessWindow::Image& b)
+    static int32 Differences(const headless::TestWindowHandle::Image& a, const headless::TestWindowHandle::Image& b)
     {
         EXPECT_EQ(a.width, b.width);
         EXPECT_EQ(a.height, b.height);
@@ -100,7 +100,7 @@ TEST_F(WindowUpdateTest, FillsWithTheViewColourThenDraws)
 
     ASSERT_EQ(fView->Draws().size(), 1u);
     EXPECT_EQ(fView->Draws()[0], fView->Bounds());
-    headless::HeadlessWindow::Image image = fHost->Snapshot();
+    headless::TestWindowHandle::Image image = fHost->Snapshot();
     ASSERT_EQ(image.width, 251);
     ASSERT_EQ(image.height, 201);
     // View coordinates start 20 rows down.
@@ -142,7 +142,7 @@ TEST_F(WindowUpdateTest, InvalidatesMakeOneUpdateOfTheMarkedArea)
     EXPECT_EQ(draws[1], BRect(10, 20, 29, 39));
     EXPECT_EQ(fHost->PresentCount(), presents + 1);
     EXPECT_EQ(LastArea(fHost), (std::array<int32, 4>{10, 40, 20, 20}));
-    headless::HeadlessWindow::Image image = fHost->Snapshot();
+    headless::TestWindowHandle::Image image = fHost->Snapshot();
     EXPECT_EQ(Count(image, 0x00ff00), 400);
     EXPECT_EQ(image.At(10, 40), 0x00ff00u);
     EXPECT_EQ(image.At(29, 59), 0x00ff00u);
@@ -194,7 +194,7 @@ TEST_F(WindowUpdateTest, BitmapAtAFractionalOriginLandsOnWholePixels)
         fView->onDraw = [bitmap](BView* view) { view->DrawBitmap(bitmap, BPoint(150.5f, 105.5f)); };
         Open();
 
-        headless::HeadlessWindow::Image image = fHost->Snapshot();
+        headless::TestWindowHandle::Image image = fHost->Snapshot();
         // The half-pixel origin rounds to the next pixel, and nothing is smoothed.
         for (int32 y = 126; y <= 127; y++) {
             for (int32 x = 151; x <= 152; x++)
@@ -232,7 +232,7 @@ TEST_F(WindowUpdateTest, TextIsDrawnInTheHighColourOnItsBaseline)
         Open();
         EXPECT_EQ(penAfter, 20 + width);
 
-        headless::HeadlessWindow::Image image = fHost->Snapshot();
+        headless::TestWindowHandle::Image image = fHost->Snapshot();
         int32 lit = 0;
         int32 full = 0;
         int32 otherColour = 0;
@@ -308,7 +308,7 @@ TEST_F(WindowUpdateTest, RepaintingUnchangedContentPresentsOnlyWhatIsDrawn)
         OnWindowThread([this] { fView->Invalidate(); });
         EXPECT_EQ(fHost->PresentCount(), presents + 1 + round);
         EXPECT_EQ(LastArea(fHost), (std::array<int32, 4>{100, 70, 9, 7}));
-        headless::HeadlessWindow::Image image = fHost->Snapshot();
+        headless::TestWindowHandle::Image image = fHost->Snapshot();
         EXPECT_EQ(image.At(100, 70), 0xc80028u);
         EXPECT_EQ(image.At(108, 76), 0xc8b4c8u);
         EXPECT_EQ(Count(image, 0), 251 * 181 - 63);
@@ -344,7 +344,7 @@ TEST_F(WindowUpdateTest, OpaquePictureAtAnyFractionLeavesNothingStale)
             x = 45 + fx;
             y = 45 + fy;
             OnWindowThread([this] { fView->Invalidate(); });
-            headless::HeadlessWindow::Image image = fHost->Snapshot();
+            headless::TestWindowHandle::Image image = fHost->Snapshot();
             EXPECT_EQ(Count(image, kRed), 0);
             int32 picturePixels = 0;
             for (uint32 pixel : image.pixels)
@@ -568,13 +568,13 @@ TEST_F(SceneTest, UpdatesEndAsAFreshWindowFilledFirst)
             Show(c.steps.front(), false);
             for (size_t i = 1; i < c.steps.size(); i++)
                 OnWindowThread([this, &c, i] { Change(c.steps[i]); });
-            headless::HeadlessWindow::Image updated = fHost->Snapshot();
+            headless::TestWindowHandle::Image updated = fHost->Snapshot();
             ASSERT_TRUE(CloseWindow());
 
             headless::Reset();
             headless::SetScreenScale(scale);
             Show(c.steps.back(), true);
-            headless::HeadlessWindow::Image fresh = fHost->Snapshot();
+            headless::TestWindowHandle::Image fresh = fHost->Snapshot();
             ASSERT_TRUE(CloseWindow());
             fHost = nullptr;
             EXPECT_EQ(updated.width, int32(c.steps.back().windowWidth + 1) * scale);
@@ -598,7 +598,7 @@ TEST_F(WindowUpdateTest, AtScaleTwoShapesAndPicturesCoverTwiceThePixels)
         view->DrawBitmap(picture, BPoint(pictureX, 50));
     };
     Open();
-    headless::HeadlessWindow::Image image = fHost->Snapshot();
+    headless::TestWindowHandle::Image image = fHost->Snapshot();
     ASSERT_EQ(image.width, 502);
     ASSERT_EQ(image.height, 402);
     EXPECT_EQ(Count(image, kRed), 20 * 20);
@@ -643,7 +643,7 @@ TEST_F(WindowUpdateTest, AChangeOfScaleRepaintsTheWholeWindowAtTheNewScale)
         view->DrawString("Wg", BPoint(30, 30));
         view->DrawBitmap(picture, BPoint(100.5f, 50));
     };
-    std::vector<headless::HeadlessWindow::Image> fresh;
+    std::vector<headless::TestWindowHandle::Image> fresh;
     for (int32 scale : {1, 2}) {
         headless::Reset();
         headless::SetScreenScale(scale);

@@ -65,15 +65,8 @@ TEST_F(DirectoryTest, ReadsAHundredThousandEntriesCompletely)
 {
     constexpr int kCount = 100000;
     // In memory where possible: creating and removing the entries is most of the time.
-    char pattern[] = "/dev/shm/pellorin-many-XXXXXX";
-    std::string sub = access("/dev/shm", W_OK) == 0 && mkdtemp(pattern) != nullptr ? pattern : At("many");
-    struct Remover {
-        std::string path;
-        ~Remover() { std::filesystem::remove_all(path); }
-    } remover{sub};
-    if (sub == At("many")) {
-        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
-    }
+    const TemporaryDirectory many("many", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : fDir);
+    const std::string& sub = many.Path();
     int dirFd = open(sub.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(dirFd, 0);
     for (int i = 0; i < kCount; i++) {

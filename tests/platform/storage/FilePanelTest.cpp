@@ -3,8 +3,8 @@
 #include <Message.h>
 #include <Messenger.h>
 
-#include <app/LooperTestAccess.h>
-#include <host/headless/HeadlessHost.h>
+#include <LooperTestAccess.h>
+#include <host/headless/HeadlessTestControl.h>
 #include <storage/PathUtil.h>
 
 #include <mutex>

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <TemporaryDirectory.h>
 
 class StorageTest : public ::testing::Test {
 protected:
@@ -18,25 +18,10 @@ protected:
     {
         char cwd[PATH_MAX];
         fSavedCwd = getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "/";
-        char path[] = "/tmp/pellorin-storage-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        // Resolved, so that expected paths compare with what the kit resolves.
-        char* real = realpath(path, nullptr);
-        fDir = real;
-        free(real);
+        ASSERT_FALSE(fDir.empty());
     }
 
-    void TearDown() override
-    {
-        (void)!chdir(fSavedCwd.c_str());
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(fDir, ignored)) {
-            if (!entry.is_symlink())
-                std::filesystem::permissions(
-                    entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-        }
-        std::filesystem::remove_all(fDir, ignored);
-    }
+    void TearDown() override { (void)!chdir(fSavedCwd.c_str()); }
 
     std::string At(const std::string& leaf) const { return fDir + "/" + leaf; }
 
@@ -61,6 +46,7 @@ protected:
 
     static bool IsRoot() { return geteuid() == 0; }
 
-    std::string fDir;
+    const TemporaryDirectory fDirectory{"storage"};
+    const std::string fDir = fDirectory.Path();
     std::string fSavedCwd;
 };

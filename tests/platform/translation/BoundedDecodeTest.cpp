@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HostilePictures.h"
+#include "TemporaryDirectory.h"
 #include "TranslationSupport.h"
 
 namespace {
@@ -146,9 +147,8 @@ class BoundedDecodeTest : public testing::TestWithParam<Case> {};
 TEST_P(BoundedDecodeTest, HasItsVerdictWithinBounds)
 {
     const Case& c = GetParam();
-    char directory[] = "/tmp/pellorin-bounded-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string path = std::string(directory) + "/" + c.name;
+    const TemporaryDirectory directory("bounded");
+    const std::string path = directory.At(c.name);
     const Bytes bytes = c.make();
     ASSERT_FALSE(bytes.empty());
     {
@@ -162,8 +162,6 @@ TEST_P(BoundedDecodeTest, HasItsVerdictWithinBounds)
     }
 
     const Outcome outcome = RunDecodeTool(path);
-    unlink(path.c_str());
-    rmdir(directory);
 
     ASSERT_TRUE(outcome.exited) << outcome.output;
     const std::string verdict = outcome.output.substr(0, outcome.output.find_first_of(" \n", path.size() + 2));

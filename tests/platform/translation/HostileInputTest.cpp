@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HostilePictures.h"
+#include "TemporaryDirectory.h"
 #include "TranslationSupport.h"
 
 namespace {
@@ -260,25 +261,14 @@ TEST(HostileStream, OversizedStreamIsRefusedUnread)
 // The content decides, never the name.
 TEST(HostileStream, NamesAreIgnored)
 {
-    char directory[] = "/tmp/pellorin-names-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string png = std::string(directory) + "/holiday.jpg";
-    const std::string text = std::string(directory) + "/notes.png";
-    FILE* file = fopen(png.c_str(), "wb");
-    const Bytes bytes = CorpusBytes(kPng);
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-    file = fopen(text.c_str(), "wb");
-    fputs("not a picture\n", file);
-    fclose(file);
+    const TemporaryDirectory directory("names");
+    const std::string png = directory.Write("holiday.jpg", CorpusBytes(kPng));
+    const std::string text = directory.Write("notes.png", "not a picture\n");
 
     const Translation picture = TranslateFile(png);
     ASSERT_EQ(picture.status, B_OK);
     EXPECT_EQ(BitmapWidth(*picture.bitmap), 32u);
     EXPECT_EQ(TranslateFile(text).status, B_NO_TRANSLATOR);
-    unlink(png.c_str());
-    unlink(text.c_str());
-    rmdir(directory);
 }
 
 }   // namespace

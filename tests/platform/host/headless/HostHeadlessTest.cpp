@@ -1,12 +1,12 @@
 // What only the headless host does: the virtual clock the test moves, Reset, and the
 // records of what the desktop was asked. The calls every host answers alike are the host
-// contract's (tests/platform/host_contract).
+// contract's (tests/platform/host).
 #include <gtest/gtest.h>
 
 #include <Beep.h>
 #include <OS.h>
 
-#include <host/headless/HeadlessHost.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <chrono>
 #include <future>
@@ -16,14 +16,14 @@ namespace host = pellorin::host;
 
 namespace {
 
-class HeadlessHostTest : public ::testing::Test {
+class HostHeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override { headless::Reset(); }
 };
 
 }   // namespace
 
-TEST_F(HeadlessHostTest, WaitUntilWakesWhenTheVirtualClockReachesTheDeadlineNotBefore)
+TEST_F(HostHeadlessTest, WaitUntilWakesWhenTheVirtualClockReachesTheDeadlineNotBefore)
 {
     std::mutex lock;
     std::condition_variable cv;
@@ -43,7 +43,7 @@ TEST_F(HeadlessHostTest, WaitUntilWakesWhenTheVirtualClockReachesTheDeadlineNotB
     EXPECT_EQ(waiting.get(), deadline);
 }
 
-TEST_F(HeadlessHostTest, ResetReleasesAThreadBlockedInAnAlert)
+TEST_F(HostHeadlessTest, ResetReleasesAThreadBlockedInAnAlert)
 {
     host::AlertParams params{"about", "Pellorin\n", {"OK"}};
     auto abandoned = std::async(std::launch::async, [&] { return host::Get().RunAlert(params); });
@@ -54,7 +54,7 @@ TEST_F(HeadlessHostTest, ResetReleasesAThreadBlockedInAnAlert)
     EXPECT_FALSE(headless::WaitForAlert(nullptr, 10000));
 }
 
-TEST_F(HeadlessHostTest, RecordsAndResetsWhatTheDesktopDid)
+TEST_F(HostHeadlessTest, RecordsAndResetsWhatTheDesktopDid)
 {
     beep();
     beep();

@@ -1,5 +1,5 @@
 // What the headless desktop keeps for one window, shared by the host window that the
-// kits drive (WindowHeadless.cpp) and the test's view of it (HeadlessWindow.cpp).
+// kits drive (WindowHeadless.cpp) and the test's view of it (TestWindowHandle.cpp).
 #pragma once
 
 #include <cairo.h>
@@ -9,11 +9,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "HeadlessHost.h"
+#include "HeadlessTestControl.h"
 
 namespace pellorin::headless {
 
-struct HeadlessWindow::Data {
+struct TestWindowHandle::Data {
     Data() = default;
     ~Data() { cairo_region_destroy(unread); }
     Data(const Data&) = delete;

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "Desktop.h"
-#include "HeadlessWindowData.h"
+#include "TestWindowHandleData.h"
 
 namespace pellorin::headless {
 
@@ -23,31 +23,31 @@ const host::MenuItemModel* FindLabel(const std::vector<host::MenuItemModel>& ite
 
 }   // namespace
 
-HeadlessWindow::HeadlessWindow() : fData(std::make_unique<Data>())
+TestWindowHandle::TestWindowHandle() : fData(std::make_unique<Data>())
 {
 }
 
-HeadlessWindow::~HeadlessWindow() = default;
+TestWindowHandle::~TestWindowHandle() = default;
 
-BRect HeadlessWindow::Frame()
+BRect TestWindowHandle::Frame()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->frame;
 }
 
-std::string HeadlessWindow::Title()
+std::string TestWindowHandle::Title()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->title;
 }
 
-bool HeadlessWindow::IsShown()
+bool TestWindowHandle::IsShown()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->shown;
 }
 
-void HeadlessWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight)
+void TestWindowHandle::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight)
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     if (minWidth != nullptr)
@@ -60,26 +60,26 @@ void HeadlessWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minH
         *maxHeight = fData->maxHeight;
 }
 
-host::MenuBarModel HeadlessWindow::Menus()
+host::MenuBarModel TestWindowHandle::Menus()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->menus;
 }
 
-int32 HeadlessWindow::MenuBarHeight()
+int32 TestWindowHandle::MenuBarHeight()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->barHeight;
 }
 
-uint32 HeadlessWindow::Image::At(int32 x, int32 y) const
+uint32 TestWindowHandle::Image::At(int32 x, int32 y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return 0;
     return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xffffff;
 }
 
-HeadlessWindow::Image HeadlessWindow::Snapshot()
+TestWindowHandle::Image TestWindowHandle::Snapshot()
 {
     std::lock_guard<std::mutex> link(fData->pixelsLink);
     std::unique_lock<std::recursive_mutex> pixels;
@@ -90,24 +90,24 @@ HeadlessWindow::Image HeadlessWindow::Snapshot()
     return fData->image;
 }
 
-int32 HeadlessWindow::PresentCount()
+int32 TestWindowHandle::PresentCount()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->presents;
 }
 
-host::PixelRect HeadlessWindow::LastPresentedArea()
+host::PixelRect TestWindowHandle::LastPresentedArea()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->lastArea;
 }
 
-void HeadlessWindow::PressKey(uint32 character, uint32 modifiers)
+void TestWindowHandle::PressKey(uint32 character, uint32 modifiers)
 {
     fData->WithClient([&](host::WindowClient* client) { client->HostKeyDown(host::KeyPress{character, modifiers}); });
 }
 
-bool HeadlessWindow::OpenMenu()
+bool TestWindowHandle::OpenMenu()
 {
     constexpr bigtime_t kMenuStatesBound = 1000000;
     std::vector<host::MenuItemState> states;
@@ -121,7 +121,7 @@ bool HeadlessWindow::OpenMenu()
     return answered;
 }
 
-bool HeadlessWindow::ChooseMenuItem(const std::string& label)
+bool TestWindowHandle::ChooseMenuItem(const std::string& label)
 {
     int32 id;
     {
@@ -135,7 +135,7 @@ bool HeadlessWindow::ChooseMenuItem(const std::string& label)
     return true;
 }
 
-void HeadlessWindow::UserResize(BRect newFrame)
+void TestWindowHandle::UserResize(BRect newFrame)
 {
     BRect frame;
     {
@@ -153,13 +153,13 @@ void HeadlessWindow::UserResize(BRect newFrame)
     fData->WithClient([frame](host::WindowClient* client) { client->HostFrameChanged(frame); });
 }
 
-int32 HeadlessWindow::ScaleFactor()
+int32 TestWindowHandle::ScaleFactor()
 {
     std::lock_guard<std::mutex> guard(fData->lock);
     return fData->scale;
 }
 
-void HeadlessWindow::MoveToScale(int32 scale)
+void TestWindowHandle::MoveToScale(int32 scale)
 {
     {
         std::lock_guard<std::mutex> guard(fData->lock);
@@ -175,7 +175,7 @@ void HeadlessWindow::MoveToScale(int32 scale)
     fData->WithClient([](host::WindowClient* client) { client->HostScaleChanged(); });
 }
 
-void HeadlessWindow::PressCloseButton()
+void TestWindowHandle::PressCloseButton()
 {
     {
         std::lock_guard<std::mutex> guard(fData->lock);
@@ -185,7 +185,7 @@ void HeadlessWindow::PressCloseButton()
     fData->WithClient([](host::WindowClient* client) { client->HostCloseRequested(); });
 }
 
-void HeadlessWindow::PressZoomButton()
+void TestWindowHandle::PressZoomButton()
 {
     {
         std::lock_guard<std::mutex> guard(fData->lock);
@@ -195,11 +195,11 @@ void HeadlessWindow::PressZoomButton()
     fData->WithClient([](host::WindowClient* client) { client->HostZoomRequested(); });
 }
 
-std::vector<HeadlessWindow*> Windows()
+std::vector<TestWindowHandle*> Windows()
 {
     Desktop& desktop = TheDesktop();
     std::lock_guard<std::mutex> guard(desktop.lock);
-    std::vector<HeadlessWindow*> live;
+    std::vector<TestWindowHandle*> live;
     for (const auto& window : desktop.windows) {
         if (window->fData->IsLive())
             live.push_back(window.get());
@@ -207,10 +207,10 @@ std::vector<HeadlessWindow*> Windows()
     return live;
 }
 
-HeadlessWindow* WaitForWindow(const std::string& title, bigtime_t realTimeoutMicros)
+TestWindowHandle* WaitForWindow(const std::string& title, bigtime_t realTimeoutMicros)
 {
     Desktop& desktop = TheDesktop();
-    HeadlessWindow* found = nullptr;
+    TestWindowHandle* found = nullptr;
     auto shownWithTitle = [&] {
         for (const auto& window : desktop.windows) {
             if (window->fData->IsLive(&title)) {

@@ -4,11 +4,11 @@
 // window and first opens centred on it.
 #include <gtk/gtk.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
 
 #include "GtkHostFixture.h"
 #include "RecordingPanelClient.h"
+#include "TemporaryDirectory.h"
 
 namespace pellorin::host::test {
 
@@ -21,12 +21,12 @@ protected:
         GtkHostFixture::SetUp();
         if (IsSkipped())
             return;
-        char pattern[] = "/tmp/pellorin-panel.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        fRoot = std::filesystem::canonical(pattern).string();
-        std::filesystem::create_directory(fRoot + "/sub");
-        std::ofstream(fRoot + "/a.png") << "picture";
-        std::ofstream(fRoot + "/sub/b.png") << "picture";
+        fDirectory = std::make_unique<TemporaryDirectory>("panel");
+        fRoot = fDirectory->Path();
+        ASSERT_FALSE(fRoot.empty());
+        fDirectory->MakeDirectory("sub");
+        fDirectory->Write("a.png", "picture");
+        fDirectory->Write("sub/b.png", "picture");
         OnWindowThread([&] { fPanel = fHost->CreateOpenPanel(&fClient); });
     }
 
@@ -36,8 +36,7 @@ protected:
             OnWindowThread([&] { fPanel.reset(); });
             PumpFor(20);
         }
-        if (!fRoot.empty())
-            std::filesystem::remove_all(fRoot);
+        fDirectory.reset();
     }
 
     // Shows the panel from a window thread and returns its dialog once on screen.
@@ -96,6 +95,7 @@ protected:
 
     RecordingPanelClient fClient;
     std::unique_ptr<OpenPanel> fPanel;
+    std::unique_ptr<TemporaryDirectory> fDirectory;
     std::string fRoot;
 };
 

@@ -12,8 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -23,6 +21,7 @@
 
 #include "HostDriver.h"
 #include "RecordingPanelClient.h"
+#include "TemporaryDirectory.h"
 #include "host/Host.h"
 
 namespace pellorin::host::test {
@@ -236,20 +235,14 @@ TYPED_TEST_P(HostContract, PresentShowsEveryAreaItIsGivenAndNothingElse)
 
 TYPED_TEST_P(HostContract, PanelReportsTheChosenEntryThenHidesAndOnlyHidesOtherwise)
 {
-    char pattern[] = "/tmp/pellorin-contract.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    struct Folder {
-        std::string path;
-        ~Folder() { std::filesystem::remove_all(path); }
-    } folder{std::filesystem::canonical(pattern).string()};
-    const std::string picture = folder.path + "/a.png";
-    std::ofstream(picture) << "picture";
+    const TemporaryDirectory folder("contract");
+    const std::string picture = folder.Write("a.png", "picture");
 
     RecordingPanelClient client;
     std::unique_ptr<OpenPanel> panel;
     this->RunOnWindowThread([&] { panel = Get().CreateOpenPanel(&client); });
     auto show = [&] {
-        this->RunOnWindowThread([&] { panel->Show(folder.path); });
+        this->RunOnWindowThread([&] { panel->Show(folder.Path()); });
         EXPECT_TRUE(panel->IsShowing());
     };
     auto logged = [&](const std::vector<std::string>& log) { return this->Await([&] { return client.Log() == log; }); };

@@ -41,11 +41,12 @@ void SetLaunchResult(status_t result);
 
 class WindowHeadless;
 
-// One desktop window, made for each host::Window created. The object stays valid until the
-// next Reset(), also after its window was destroyed (it then ignores input).
-class HeadlessWindow {
+// The test's handle on one desktop window, made for each host::Window created (the host's
+// side is WindowHeadless). The handle stays valid until the next Reset(), also after its
+// window was destroyed (it then ignores input).
+class TestWindowHandle {
 public:
-    ~HeadlessWindow();
+    ~TestWindowHandle();
 
     // The content area in screen coordinates.
     BRect Frame();
@@ -92,17 +93,17 @@ public:
 
 private:
     friend class WindowHeadless;
-    friend std::vector<HeadlessWindow*> Windows();
-    friend HeadlessWindow* WaitForWindow(const std::string& title, bigtime_t realTimeoutMicros);
-    HeadlessWindow();
+    friend std::vector<TestWindowHandle*> Windows();
+    friend TestWindowHandle* WaitForWindow(const std::string& title, bigtime_t realTimeoutMicros);
+    TestWindowHandle();
     struct Data;
     std::unique_ptr<Data> fData;
 };
 
 // Live windows in creation order.
-std::vector<HeadlessWindow*> Windows();
+std::vector<TestWindowHandle*> Windows();
 // Waits until a live window with this title is shown; NULL after the real-time bound.
-HeadlessWindow* WaitForWindow(const std::string& title, bigtime_t realTimeoutMicros = 5000000);
+TestWindowHandle* WaitForWindow(const std::string& title, bigtime_t realTimeoutMicros = 5000000);
 
 // The open panel: one record per host::OpenPanel created since Reset().
 int32 PanelCount();

@@ -1,6 +1,6 @@
 // What only the GTK host can show: the hidden cursor comes back when the real pointer moves
 // (the headless host has no pointer). The calls every host answers alike are the host
-// contract's (tests/platform/host_contract).
+// contract's (tests/platform/host).
 #include "GtkHostFixture.h"
 
 namespace pellorin::host::test {

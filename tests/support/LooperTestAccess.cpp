@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "LooperRegistry.h"
+#include "app/LooperRegistry.h"
 
 using pellorin::app::LooperRegistry;
 

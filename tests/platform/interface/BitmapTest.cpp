@@ -1,8 +1,11 @@
-// BBitmap: the memory layout the translators and the drawing rely on.
+// BBitmap: the memory layout the translators and the drawing rely on, and memory reused
+// from a picture of another size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "Bitmap.h"
 
@@ -48,6 +51,25 @@ TEST(Bitmap, RefusesBadBoundsAndImpossibleSizes)
     BBitmap huge(BRect(0, 0, 39999, 39999), B_RGBA32);
     EXPECT_EQ(huge.InitCheck(), B_NO_MEMORY);
     EXPECT_FALSE(huge.IsValid());
+}
+
+// A slide show's sizes: each bitmap takes the memory the one before gave back, cut or grown,
+// and starts out zero and writable to its last byte whatever that memory held.
+TEST(Bitmap, MemoryReusedAcrossSizesStartsZero)
+{
+    const BRect sizes[] = {BRect(0, 0, 5999, 3999), BRect(0, 0, 3999, 2999), BRect(0, 0, 1151, 863),
+        BRect(0, 0, 3999, 2999), BRect(0, 0, 5999, 3999), BRect(0, 0, 6143, 4095)};
+    std::unique_ptr<BBitmap> previous;
+    for (const BRect& bounds : sizes) {
+        auto bitmap = std::make_unique<BBitmap>(bounds, B_RGB32);
+        ASSERT_EQ(bitmap->InitCheck(), B_OK);
+        previous.reset();   // the show deletes the old picture once the new one is made
+        auto* bits = static_cast<uint8*>(bitmap->Bits());
+        const size_t length = size_t(bitmap->BitsLength());
+        ASSERT_TRUE(std::all_of(bits, bits + length, [](uint8 b) { return b == 0; })) << bounds.right + 1;
+        memset(bits, 0xA5, length);
+        previous = std::move(bitmap);
+    }
 }
 
 }   // namespace

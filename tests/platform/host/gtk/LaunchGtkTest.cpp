@@ -2,8 +2,10 @@
 // type (a fake one, in a private XDG tree made before GLib reads it) gets the path.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "GtkHostFixture.h"
+#include "TemporaryDirectory.h"
 
 namespace pellorin::host::test {
 
@@ -14,10 +16,10 @@ class FakeDesktop : public testing::Environment {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pellorin-xdg.XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        fDirectory = std::make_unique<TemporaryDirectory>("xdg");
+        fRoot = fDirectory->Path();
+        if (fRoot.empty())
             return;
-        fRoot = pattern;
         std::filesystem::create_directories(fRoot + "/data/applications");
         std::filesystem::create_directories(fRoot + "/config");
         setenv("XDG_DATA_HOME", (fRoot + "/data").c_str(), 1);
@@ -34,17 +36,14 @@ public:
         fRegistered = std::system(command.c_str()) == 0;
     }
 
-    void TearDown() override
-    {
-        if (!fRoot.empty())
-            std::filesystem::remove_all(fRoot);
-    }
+    void TearDown() override { fDirectory.reset(); }
 
     static std::string Root() { return fRoot; }
     static std::string Marker() { return fRoot + "/launched"; }
     static bool Registered() { return fRegistered; }
 
 private:
+    static inline std::unique_ptr<TemporaryDirectory> fDirectory;
     static inline std::string fRoot;
     static inline bool fRegistered = false;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <host/headless/HeadlessHost.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <vector>
 
@@ -61,7 +61,7 @@ host::MenuBarModel TwoMenus()
     return model;
 }
 
-class HeadlessWindowTest : public ::testing::Test {
+class WindowHeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -79,14 +79,14 @@ protected:
     RecordingClient fClient;
     host::SharedPixels fPixels;   // the window's back buffer
     std::unique_ptr<host::Window> fWindow;
-    headless::HeadlessWindow* fHeadless = nullptr;
+    headless::TestWindowHandle* fHeadless = nullptr;
 };
 
 }   // namespace
 
-TEST_F(HeadlessWindowTest, ShowsPresentedPixelsAtTheFrameSize)
+TEST_F(WindowHeadlessTest, ShowsPresentedPixelsAtTheFrameSize)
 {
-    headless::HeadlessWindow::Image image = fHeadless->Snapshot();
+    headless::TestWindowHandle::Image image = fHeadless->Snapshot();
     ASSERT_EQ(image.width, 10);
     ASSERT_EQ(image.height, 5);
     EXPECT_EQ(image.At(3, 3), 0u) << "nothing presented yet: black";
@@ -127,7 +127,7 @@ TEST_F(HeadlessWindowTest, ShowsPresentedPixelsAtTheFrameSize)
 
 // A window takes the screen's scale; moved to another, it tells its client and shows only
 // pixels presented at the new scale.
-TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
+TEST_F(WindowHeadlessTest, ImageIsInDevicePixelsOfTheWindowsScale)
 {
     EXPECT_EQ(fWindow->ScaleFactor(), 1);
     headless::SetScreenScale(2);
@@ -139,7 +139,7 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
     params.pixels = &sharpPixels;
     std::unique_ptr<host::Window> sharp = host::Get().CreateWindow(&client, params);
     sharp->Show();
-    headless::HeadlessWindow* shown = headless::WaitForWindow("Sharp", 1000000);
+    headless::TestWindowHandle* shown = headless::WaitForWindow("Sharp", 1000000);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(sharp->ScaleFactor(), 2);
     EXPECT_EQ(shown->Snapshot().width, 20);
@@ -153,7 +153,7 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
     shown->MoveToScale(1);
     EXPECT_EQ(client.scaleChanges, 1);
     EXPECT_EQ(sharp->ScaleFactor(), 1);
-    headless::HeadlessWindow::Image image = shown->Snapshot();
+    headless::TestWindowHandle::Image image = shown->Snapshot();
     EXPECT_EQ(image.width, 10);
     EXPECT_EQ(image.At(0, 0), 0u);
     sharp->Present({host::PixelRect{0, 0, 20, 10}});   // drawn before the move
@@ -162,7 +162,7 @@ TEST_F(HeadlessWindowTest, ImageIsInDevicePixelsOfTheWindowsScale)
     EXPECT_EQ(client.scaleChanges, 1) << "no change, no call";
 }
 
-TEST_F(HeadlessWindowTest, UserResizeStaysWithinTheLimits)
+TEST_F(WindowHeadlessTest, UserResizeStaysWithinTheLimits)
 {
     fWindow->SetSizeLimits(20, 100, 10, 50);
     fHeadless->UserResize(BRect(0, 0, 500, 5));
@@ -172,7 +172,7 @@ TEST_F(HeadlessWindowTest, UserResizeStaysWithinTheLimits)
     EXPECT_EQ(fHeadless->Snapshot().width, 101);
 }
 
-TEST_F(HeadlessWindowTest, MenusApplyFreshStatesAndChooseByLabel)
+TEST_F(WindowHeadlessTest, MenusApplyFreshStatesAndChooseByLabel)
 {
     fWindow->SetMenuBar(TwoMenus(), 20);
     EXPECT_EQ(fHeadless->MenuBarHeight(), 20);
@@ -197,7 +197,7 @@ TEST_F(HeadlessWindowTest, MenusApplyFreshStatesAndChooseByLabel)
     EXPECT_EQ(fClient.chosen, std::vector<int32>{3});
 }
 
-TEST_F(HeadlessWindowTest, DeliversInputUntilTheWindowIsGone)
+TEST_F(WindowHeadlessTest, DeliversInputUntilTheWindowIsGone)
 {
     fHeadless->PressKey('p');
     fHeadless->PressCloseButton();
@@ -218,7 +218,7 @@ TEST_F(HeadlessWindowTest, DeliversInputUntilTheWindowIsGone)
     EXPECT_EQ(fClient.closes, 1);
 }
 
-TEST(HeadlessWindowFlagsTest, AWindowWithoutButtonsIgnoresThem)
+TEST(WindowHeadlessFlagsTest, AWindowWithoutButtonsIgnoresThem)
 {
     headless::Reset();
     RecordingClient client;
@@ -230,7 +230,7 @@ TEST(HeadlessWindowFlagsTest, AWindowWithoutButtonsIgnoresThem)
     params.zoomable = false;
     auto window = host::Get().CreateWindow(&client, params);
     ASSERT_EQ(headless::Windows().size(), 1u);
-    headless::HeadlessWindow* fixed = headless::Windows()[0];
+    headless::TestWindowHandle* fixed = headless::Windows()[0];
     EXPECT_FALSE(fixed->IsShown());
     fixed->PressCloseButton();
     fixed->PressZoomButton();

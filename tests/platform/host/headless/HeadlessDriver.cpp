@@ -1,6 +1,6 @@
 #include "HeadlessDriver.h"
 
-#include <host/headless/HeadlessHost.h>
+#include <host/headless/HeadlessTestControl.h>
 
 #include <atomic>
 #include <chrono>
@@ -102,9 +102,9 @@ int HeadlessDriver::Bells()
 
 Snapshot HeadlessDriver::TakeSnapshot(const std::string& title)
 {
-    for (headless::HeadlessWindow* window : headless::Windows()) {
+    for (headless::TestWindowHandle* window : headless::Windows()) {
         if (window->Title() == title && window->IsShown()) {
-            headless::HeadlessWindow::Image image = window->Snapshot();
+            headless::TestWindowHandle::Image image = window->Snapshot();
             return Snapshot{image.width, image.height, image.pixels};
         }
     }
