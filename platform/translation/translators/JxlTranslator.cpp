@@ -7,6 +7,7 @@
 #include <jxl/thread_parallel_runner.h>
 #include <jxl/version.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -110,22 +111,56 @@ struct Output {
     bool wide = false;   // 16-bit pixels, for the transform
 };
 
-// libjxl hands over runs of straight R, G, B, A pixels, possibly from several threads at
-// once, each on pixels of its own.
+// Samples in 0 to 1 (outside it when out of gamut, or not a number) to integers of 0 to max.
+template<typename Integer> void Quantise(const float* samples, Integer* target, size_t count, float max)
+{
+    for (size_t i = 0; i < count; i++) {
+        const float value = samples[i];
+        target[i] = !(value > 0) ? 0 : value >= 1 ? Integer(max) : Integer(value * max + 0.5f);
+    }
+}
+
+// libjxl hands over runs of straight R, G, B, A floats, possibly from several threads at
+// once, each on pixels of its own. Asked for floats, libjxl 0.7 renders group by group
+// into these runs; asked for integers, it keeps whole frames of its own (12 bytes a
+// sample) to convert from.
 void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels)
 {
     const auto* output = static_cast<const Output*>(opaque);
+    const auto* samples = static_cast<const float*>(pixels);
     uint8* target = output->bits + y * output->stride + x * 4;
-    if (!output->transform) {
-        RgbaToPremultipliedBgra(static_cast<const uint8*>(pixels), target, count);
-        return;
-    }
     if (output->wide) {
-        output->transform->ConvertHere(static_cast<const uint8*>(pixels), 0, target, 0, uint32(count), 1);
+        // In pieces through a buffer on this thread's stack.
+        constexpr size_t kPiece = 256;
+        uint16 wide[kPiece * 4];
+        for (size_t done = 0; done < count; done += kPiece) {
+            const size_t piece = std::min(kPiece, count - done);
+            Quantise(samples + done * 4, wide, piece * 4, 65535.0f);
+            output->transform->ConvertHere(
+                reinterpret_cast<const uint8*>(wide), 0, target + done * 4, 0, uint32(piece), 1);
+        }
         return;
     }
-    memcpy(target, pixels, count * 4);
-    output->transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
+    Quantise(samples, target, count * 4, 255.0f);
+    if (output->transform)
+        output->transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
+    else
+        RgbaToPremultipliedBgra(target, target, count);
+}
+
+// libjxl 0.7 renders most pictures group by group, in a few bytes a pixel beyond the
+// picture: its coefficients or modular channels. Some it holds as whole frames of 10 to 12
+// bytes a sample (lossy ones with alpha, squeezed or lossy modular ones, turned ones), up
+// to 18 when frames are layered, and its basic information does not tell which. Nor can
+// it be bounded otherwise: it allocates its planes itself and aborts when one cannot be
+// had. So a picture may have the samples of a 50-megapixel one with alpha (67 without,
+// 200 in grey), whose whole frames take 2.4 GB.
+constexpr uint64 kMaxSamples = uint64(4) * 50'000'000;
+
+bool FrameFits(const JxlBasicInfo& info)
+{
+    const uint64 channels = uint64(info.num_color_channels) + info.num_extra_channels;
+    return uint64(info.xsize) * info.ysize * channels <= kMaxSamples;
 }
 
 // The colour space of the pixels libjxl will hand over, as an ICC profile it makes.
@@ -184,7 +219,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
             if (jxl->getBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
                 return Decoded::Broken;
             // Refuse a picture too large before libjxl allocates its buffers for it.
-            if (!FitsLimits(info.xsize, info.ysize))
+            if (!FitsLimits(info.xsize, info.ysize) || !FrameFits(info))
                 return Decoded::Broken;
             break;
         }
@@ -206,7 +241,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
             output.bits = out.Begin(swaps ? info.ysize : info.xsize, swaps ? info.xsize : info.ysize,
                 info.alpha_bits > 0 ? B_RGBA32 : B_RGB32);
             output.stride = size_t(out.BytesPerRow());
-            const JxlPixelFormat format = {4, output.wide ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+            const JxlPixelFormat format = {4, JXL_TYPE_FLOAT, JXL_NATIVE_ENDIAN, 0};
             if (output.bits == nullptr
                 || jxl->setImageOutCallback(decoder.get(), &format, OnPixels, &output) != JXL_DEC_SUCCESS)
                 return Decoded::Broken;

@@ -57,6 +57,15 @@ const Case kCases[] = {
     // 492 scans over 2^28 pixels: a minute of work, then a 1 GiB bitmap. The coefficients
     // (512 MiB) are the one plane a progressive decode needs.
     {"ProgressiveJpegScansTimesPixels", [] { return ProgressiveJpeg(16384, 492); }, "failed", 700, 15},
+    // 10 KB of lossless JPEG XL over 2^28 grey pixels: libjxl 0.7 held 3 GB of frames.
+    {"JxlLosslessOverAHugeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-16384.jxl"); },
+        "failed", 150, 10},
+#if PELLORIN_HAVE_JXL
+    // The same over 2^26 pixels: rendered group by group into the bitmap (256 MiB), where
+    // libjxl's own frames took 800 MB more.
+    {"JxlLosslessOverALargeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-8192.jxl"); },
+        "8192x8192", 600, 15},
+#endif
     // A real progressive picture, over the budget nowhere.
     {"ProgressiveJpegOfTenScans", [] { return ProgressiveJpeg(2048, 10); }, "2048x2048", 150, 10},
     // 64 MB of zeros after a GIF's header: minutes in the loader's byte-by-byte skipping.
