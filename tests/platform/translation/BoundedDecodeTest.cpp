@@ -80,10 +80,29 @@ const Case kCases[] = {
     // A picture the size of its screen: the bitmap and the loader's plane, no more.
     {"GifScreenFarLargerThanItsFrame", [] { return GifScreen(8192, 8192); }, "8192x8192", 700, 15},
     {"BmpRle8EndingAtOnce", [] { return BmpRle8(8192, 8192); }, "8192x8192", 700, 15},
-    // Turbulence over 2^28 pixels: 4 GB and minutes in librsvg.
-    {"SvgTurbulenceOverAHugeCanvas", [] { return SvgTurbulence(16384, 4); }, "failed", 150, 10},
-    // One blur over 4000 x 4000: within the budget, decoded.
-    {"SvgBlurWithinBudget", [] { return SvgBlur(4000); }, "4000x4000", 900, 30},
+    // Turbulence over 2^28 pixels: 4 GB and minutes in librsvg. A drawing can be rendered
+    // smaller: it is, to what its filter's planes fit.
+    {"SvgTurbulenceOverAHugeCanvas", [] { return SvgTurbulence(16384, 4); }, "1448x1448", 150, 10},
+    // One blur over 4000 x 4000: five planes of 64 MB; rendered smaller.
+    {"SvgBlurOverALargeCanvas", [] { return SvgBlur(4000); }, "1448x1448", 150, 10},
+    // A drawing with a drop shadow, at its own size.
+    {"SvgDropShadowOnAnOrdinaryDrawing",
+        [] {
+            return Svg(1280, 1024,
+                "<filter id='s'><feGaussianBlur in='SourceAlpha' stdDeviation='8'/><feOffset dx='6' dy='6' "
+                "result='o'/><feMerge><feMergeNode in='o'/><feMergeNode in='SourceGraphic'/></feMerge></filter>"
+                "<circle cx='640' cy='512' r='400' fill='teal' filter='url(#s)'/>");
+        },
+        "1280x1024", 150, 10},
+    // An erosion of radius 40 over 4000 x 4000, 6561 passes a pixel: within the budget only
+    // below a sixteenth of its sides.
+    {"SvgMorphologyTooCostlyAtAnySize",
+        [] {
+            return Svg(4000, 4000,
+                "<filter id='m'><feMorphology radius='40'/></filter>"
+                "<rect width='4000' height='4000' filter='url(#m)'/>");
+        },
+        "failed", 150, 10},
     // 100 x 100, embedding three pictures of 8192 x 8192 (256 MiB each when decoded).
     {"SvgEmbeddingHugePictures", [] { return SvgEmbedding(GifScreen(8192, 8192), "image/gif", 3); }, "failed", 150, 10},
     // An SVG document embedding one that embeds such a picture.
