@@ -8,6 +8,7 @@
 #include <jxl/version.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -116,7 +117,7 @@ template<typename Integer> void Quantise(const float* samples, Integer* target, 
 {
     for (size_t i = 0; i < count; i++) {
         const float value = samples[i];
-        target[i] = !(value > 0) ? 0 : value >= 1 ? Integer(max) : Integer(value * max + 0.5f);
+        target[i] = !(value > 0) ? 0 : value >= 1 ? Integer(max) : Integer(std::lrintf(value * max));
     }
 }
 
