@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "Orientation.h"
 #include "PixelRows.h"
 #include "ReadWhole.h"
 #include "translation/BitmapWriter.h"
@@ -44,6 +45,7 @@ struct Jxl {
     decltype(&JxlDecoderSetParallelRunner) setParallelRunner;
     decltype(&JxlDecoderSubscribeEvents) subscribeEvents;
     decltype(&JxlDecoderSetUnpremultiplyAlpha) setUnpremultiplyAlpha;
+    decltype(&JxlDecoderSetKeepOrientation) setKeepOrientation;
     decltype(&JxlDecoderSetInput) setInput;
     decltype(&JxlDecoderCloseInput) closeInput;
     decltype(&JxlDecoderProcessInput) processInput;
@@ -74,6 +76,7 @@ bool Load(Jxl& jxl)
         && Find(decoder, "JxlDecoderSetParallelRunner", jxl.setParallelRunner)
         && Find(decoder, "JxlDecoderSubscribeEvents", jxl.subscribeEvents)
         && Find(decoder, "JxlDecoderSetUnpremultiplyAlpha", jxl.setUnpremultiplyAlpha)
+        && Find(decoder, "JxlDecoderSetKeepOrientation", jxl.setKeepOrientation)
         && Find(decoder, "JxlDecoderSetInput", jxl.setInput) && Find(decoder, "JxlDecoderCloseInput", jxl.closeInput)
         && Find(decoder, "JxlDecoderProcessInput", jxl.processInput)
         && Find(decoder, "JxlDecoderGetBasicInfo", jxl.getBasicInfo)
@@ -110,6 +113,9 @@ struct Output {
     size_t stride = 0;
     std::unique_ptr<ColourTransform> transform;   // from the pixels' space to the display's
     bool wide = false;   // 16-bit pixels, for the transform
+    int orientation = 1;   // how the stored picture is turned upright
+    uint32 width = 0;   // of the stored picture
+    uint32 height = 0;
 };
 
 // Samples in 0 to 1 (outside it when out of gamut, or not a number) to integers of 0 to max.
@@ -121,37 +127,53 @@ template<typename Integer> void Quantise(const float* samples, Integer* target, 
     }
 }
 
-// libjxl hands over runs of straight R, G, B, A floats, possibly from several threads at
-// once, each on pixels of its own. Asked for floats, libjxl 0.7 renders group by group
-// into these runs; asked for integers, it keeps whole frames of its own (12 bytes a
-// sample) to convert from.
-void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels)
+// Converts count straight R, G, B, A floats to the bitmap's pixels at target.
+void ConvertRun(const Output& output, const float* samples, uint8* target, size_t count)
 {
-    const auto* output = static_cast<const Output*>(opaque);
-    const auto* samples = static_cast<const float*>(pixels);
-    uint8* target = output->bits + y * output->stride + x * 4;
-    if (output->wide) {
+    if (output.wide) {
         // In pieces through a buffer on this thread's stack.
         constexpr size_t kPiece = 256;
         uint16 wide[kPiece * 4];
         for (size_t done = 0; done < count; done += kPiece) {
             const size_t piece = std::min(kPiece, count - done);
             Quantise(samples + done * 4, wide, piece * 4, 65535.0f);
-            output->transform->ConvertHere(
+            output.transform->ConvertHere(
                 reinterpret_cast<const uint8*>(wide), 0, target + done * 4, 0, uint32(piece), 1);
         }
         return;
     }
     Quantise(samples, target, count * 4, 255.0f);
-    if (output->transform)
-        output->transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
+    if (output.transform)
+        output.transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
     else
         RgbaToPremultipliedBgra(target, target, count);
 }
 
+// libjxl hands over runs of floats of the stored picture, possibly from several threads
+// at once, each on pixels of its own. Asked for floats, libjxl 0.7 renders group by group
+// into these runs; asked for integers, or to turn the picture itself, it keeps whole
+// frames of its own (12 bytes a sample) to convert or turn from.
+void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels)
+{
+    const auto* output = static_cast<const Output*>(opaque);
+    const auto* samples = static_cast<const float*>(pixels);
+    if (output->orientation == JXL_ORIENT_IDENTITY) {
+        ConvertRun(*output, samples, output->bits + y * output->stride + x * 4, count);
+        return;
+    }
+    constexpr size_t kPiece = 256;
+    uint8 piece[kPiece * 4];
+    for (size_t done = 0; done < count; done += kPiece) {
+        const size_t length = std::min(kPiece, count - done);
+        ConvertRun(*output, samples + done * 4, piece, length);
+        ReorientRun(piece, uint32(x + done), uint32(y), uint32(length), output->width, output->height, output->bits,
+            output->stride, output->orientation);
+    }
+}
+
 // libjxl 0.7 renders most pictures group by group, in a few bytes a pixel beyond the
 // picture: its coefficients or modular channels. Some it holds as whole frames of 10 to 12
-// bytes a sample (lossy ones with alpha, squeezed or lossy modular ones, turned ones), up
+// bytes a sample (lossy ones with alpha, squeezed or lossy modular ones), up
 // to 18 when frames are layered, and its basic information does not tell which. Nor can
 // it be bounded otherwise: it allocates its planes itself and aborts when one cannot be
 // had. So a picture may have the samples of a 50-megapixel one with alpha (67 without,
@@ -208,6 +230,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
         || jxl->subscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE)
             != JXL_DEC_SUCCESS
         || jxl->setUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS
+        || jxl->setKeepOrientation(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS
         || jxl->setInput(decoder.get(), data.get(), size) != JXL_DEC_SUCCESS)
         return Decoded::Broken;
     jxl->closeInput(decoder.get());
@@ -237,8 +260,11 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
             break;
         }
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
-            // libjxl turns the picture upright: sizes are stored ones, before the turn.
-            const bool swaps = info.orientation >= JXL_ORIENT_TRANSPOSE;
+            // Sizes are stored ones, before the turn upright.
+            output.orientation = int(info.orientation);
+            output.width = info.xsize;
+            output.height = info.ysize;
+            const bool swaps = SwapsAxes(output.orientation);
             output.bits = out.Begin(swaps ? info.ysize : info.xsize, swaps ? info.xsize : info.ysize,
                 info.alpha_bits > 0 ? B_RGBA32 : B_RGB32);
             output.stride = size_t(out.BytesPerRow());
