@@ -173,11 +173,11 @@ void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels
 
 // libjxl 0.7 renders most pictures group by group, in a few bytes a pixel beyond the
 // picture: its coefficients or modular channels. Some it holds as whole frames of 10 to 12
-// bytes a sample (lossy ones with alpha, squeezed or lossy modular ones), up
-// to 18 when frames are layered, and its basic information does not tell which. Nor can
-// it be bounded otherwise: it allocates its planes itself and aborts when one cannot be
-// had. So a picture may have the samples of a 50-megapixel one with alpha (67 without,
-// 200 in grey), whose whole frames take 2.4 GB.
+// bytes a sample (lossy ones with alpha, squeezed or lossy modular ones), up to 18 when
+// frames are layered, and its basic information does not tell which. Nor can it be
+// bounded otherwise: it allocates its planes itself and aborts when one cannot be had.
+// So a picture may have the samples of a 50-megapixel one with alpha (67 without, 200 in
+// grey), whose whole frames take 2.4 GB.
 constexpr uint64 kMaxSamples = uint64(4) * 50'000'000;
 
 bool FrameFits(const JxlBasicInfo& info)
