@@ -41,6 +41,7 @@ png-scal-chunk-length-allocates-1600mb.png 0 86 1
 jpeg-progressive-16384-492-scans.jpg 0 512 10
 jxl-lossless-grey-16384.jxl 0 0 10
 jxl-lossless-grey-8192.jxl 8192 0 10
+jxl-grey-300-layers-1024.jxl 0 0 10
 svg-turbulence-16384.svg 1448 8 10
 svg-blur-4000.svg 1448 8 10
 svg-embedding-three-16384.svg 0 0 10

@@ -46,6 +46,8 @@ struct Jxl {
     decltype(&JxlDecoderSubscribeEvents) subscribeEvents;
     decltype(&JxlDecoderSetUnpremultiplyAlpha) setUnpremultiplyAlpha;
     decltype(&JxlDecoderSetKeepOrientation) setKeepOrientation;
+    decltype(&JxlDecoderSetCoalescing) setCoalescing;
+    decltype(&JxlDecoderGetFrameHeader) getFrameHeader;
     decltype(&JxlDecoderSetInput) setInput;
     decltype(&JxlDecoderCloseInput) closeInput;
     decltype(&JxlDecoderProcessInput) processInput;
@@ -77,6 +79,8 @@ bool Load(Jxl& jxl)
         && Find(decoder, "JxlDecoderSubscribeEvents", jxl.subscribeEvents)
         && Find(decoder, "JxlDecoderSetUnpremultiplyAlpha", jxl.setUnpremultiplyAlpha)
         && Find(decoder, "JxlDecoderSetKeepOrientation", jxl.setKeepOrientation)
+        && Find(decoder, "JxlDecoderSetCoalescing", jxl.setCoalescing)
+        && Find(decoder, "JxlDecoderGetFrameHeader", jxl.getFrameHeader)
         && Find(decoder, "JxlDecoderSetInput", jxl.setInput) && Find(decoder, "JxlDecoderCloseInput", jxl.closeInput)
         && Find(decoder, "JxlDecoderProcessInput", jxl.processInput)
         && Find(decoder, "JxlDecoderGetBasicInfo", jxl.getBasicInfo)
@@ -177,13 +181,52 @@ void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels
 // frames are layered, and its basic information does not tell which. Nor can it be
 // bounded otherwise: it allocates its planes itself and aborts when one cannot be had.
 // So a picture may have the samples of a 50-megapixel one with alpha (67 without, 200 in
-// grey), whose whole frames take 2.4 GB.
+// grey), whose whole frames take 2.4 GB. The layers blended into it may have as many
+// together, each counted as at least a group of pixels: libjxl cannot be stopped either,
+// and decodes them all before the picture.
 constexpr uint64 kMaxSamples = uint64(4) * 50'000'000;
+constexpr uint64 kGroupPixels = 256 * 256;
 
-bool FrameFits(const JxlBasicInfo& info)
+// Whether the first picture and the layers it is made of fit kMaxSamples, read from their
+// headers alone (libjxl skips the rest). True for content it cannot read: the decode
+// itself refuses that.
+bool FirstPictureFits(const Jxl& jxl, const uint8* data, size_t size)
 {
-    const uint64 channels = uint64(info.num_color_channels) + info.num_extra_channels;
-    return uint64(info.xsize) * info.ysize * channels <= kMaxSamples;
+    const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl.decoderCreate(nullptr));
+    if (!decoder || jxl.setCoalescing(decoder.get(), JXL_FALSE) != JXL_DEC_SUCCESS
+        || jxl.subscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME) != JXL_DEC_SUCCESS
+        || jxl.setInput(decoder.get(), data, size) != JXL_DEC_SUCCESS)
+        return false;
+    jxl.closeInput(decoder.get());
+    uint64 channels = 0;
+    uint64 layerSamples = 0;
+    for (;;) {
+        switch (jxl.processInput(decoder.get())) {
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info{};
+            if (jxl.getBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS || !FitsLimits(info.xsize, info.ysize))
+                return false;
+            channels = uint64(info.num_color_channels) + info.num_extra_channels;
+            if (uint64(info.xsize) * info.ysize * channels > kMaxSamples)
+                return false;
+            break;
+        }
+        case JXL_DEC_FRAME: {
+            JxlFrameHeader header{};
+            if (jxl.getFrameHeader(decoder.get(), &header) != JXL_DEC_SUCCESS)
+                return false;
+            const uint64 pixels = uint64(header.layer_info.xsize) * header.layer_info.ysize;
+            layerSamples += std::max(pixels, kGroupPixels) * channels;
+            if (layerSamples > kMaxSamples)
+                return false;
+            if (header.duration > 0 || header.is_last)
+                return true;
+            break;
+        }
+        default:
+            return true;
+        }
+    }
 }
 
 // The colour space of the pixels libjxl will hand over, as an ICC profile it makes.
@@ -222,7 +265,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
     // libjxl wants its input in one piece or kept across calls.
     std::unique_ptr<uint8[]> data;
     size_t size = 0;
-    if (!ReadWhole(source, data, size))
+    if (!ReadWhole(source, data, size) || !FirstPictureFits(*jxl, data.get(), size))
         return Decoded::Broken;
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl->decoderCreate(nullptr));
     const std::unique_ptr<void, RunnerDeleter> runner(jxl->runnerCreate(nullptr, jxl->defaultWorkers()));
@@ -241,9 +284,6 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
         switch (jxl->processInput(decoder.get())) {
         case JXL_DEC_BASIC_INFO: {
             if (jxl->getBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
-                return Decoded::Broken;
-            // Refuse a picture too large before libjxl allocates its buffers for it.
-            if (!FitsLimits(info.xsize, info.ysize) || !FrameFits(info))
                 return Decoded::Broken;
             break;
         }

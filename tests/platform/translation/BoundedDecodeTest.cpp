@@ -60,7 +60,14 @@ const Case kCases[] = {
     // 10 KB of lossless JPEG XL over 2^28 grey pixels: libjxl 0.7 held 3 GB of frames.
     {"JxlLosslessOverAHugeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-16384.jxl"); },
         "failed", 150, 10},
+    // 300 layers of 1024 x 1024 blended into the picture: libjxl decodes each in turn and
+    // cannot be stopped, so a file of many more, or larger, layers takes minutes.
+    {"JxlOfManyLayers", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-grey-300-layers-1024.jxl"); }, "failed",
+        150, 10},
 #if PELLORIN_HAVE_JXL
+    // A picture of four layers.
+    {"JxlOfFourLayers", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-grey-4-layers-1024.jxl"); }, "1024x1024",
+        150, 10},
     // The same over 2^26 pixels: rendered group by group into the bitmap (256 MiB), where
     // libjxl's own frames took 800 MB more.
     {"JxlLosslessOverALargeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-8192.jxl"); },
