@@ -180,11 +180,11 @@ void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels
 // bytes a sample (lossy ones with alpha, squeezed or lossy modular ones), up to 18 when
 // frames are layered, and its basic information does not tell which. Nor can it be
 // bounded otherwise: it allocates its planes itself and aborts when one cannot be had.
-// So a picture may have the samples of a 50-megapixel one with alpha (67 without, 200 in
+// So a picture may have the samples of a 50-megapixel one with alpha (67 without, 201 in
 // grey), whose whole frames take 2.4 GB. The layers blended into it may have as many
 // together, each counted as at least a group of pixels: libjxl cannot be stopped either,
 // and decodes them all before the picture.
-constexpr uint64 kMaxSamples = uint64(4) * 50'000'000;
+constexpr uint64 kMaxSamples = uint64(3) << 26;
 constexpr uint64 kGroupPixels = 256 * 256;
 
 // Whether the first picture and the layers it is made of fit kMaxSamples, read from their
