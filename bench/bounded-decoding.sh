@@ -3,7 +3,8 @@
 # it was measured at, with pellorin-decode under /usr/bin/time, and prints its verdict, peak
 # memory and time against the targets: decoded or refused within the deadline (10 s), in at
 # most its bitmap + 64 MiB, or + the one full-size plane its format needs (a progressive
-# JPEG's coefficients; the pixbuf a gdk-pixbuf loader decodes into before it is copied);
+# JPEG's coefficients; the pixbuf a gdk-pixbuf loader decodes into before it is copied;
+# an SVG drawing is rendered smaller when its filters ask for more);
 # and a file of under 1 MB whose metadata asks for the work in under 1 s and 150 MB. A
 # baseline JPEG of the largest size is decoded for comparison.
 #
@@ -18,7 +19,8 @@ pictures="$build/bounded-pictures"
 cmake --build "$build" -j "$(nproc)" --target pellorin-decode pellorin-write-hostile-pictures >/dev/null
 mkdir -p "$pictures"
 "$build/bin/pellorin-write-hostile-pictures" "$pictures"
-cp "$root/tests/data/fuzz-regressions/png-scal-chunk-length-allocates-1600mb.png" "$pictures/"
+cp "$root/tests/data/fuzz-regressions/png-scal-chunk-length-allocates-1600mb.png" "$root"/tests/data/bounded/*.jxl \
+    "$pictures/"
 echo "== Decoding files that ask for more than their picture ($(date -u +%F), $(nproc) cores)"
 printf '%-40s %10s %-12s %9s %9s %7s  %s\n' file bytes verdict "peak MB" "bound MB" seconds target
 # file, bitmap side (0 when refused before the bitmap), extra MB allowed (a full plane), seconds allowed
@@ -37,8 +39,11 @@ while read -r name side plane seconds; do
 done <<'LIST'
 png-scal-chunk-length-allocates-1600mb.png 0 86 1
 jpeg-progressive-16384-492-scans.jpg 0 512 10
-svg-turbulence-16384.svg 0 0 10
-svg-blur-4000.svg 4000 61 10
+jxl-lossless-grey-16384.jxl 0 0 10
+jxl-lossless-grey-8192.jxl 8192 0 10
+jxl-grey-300-layers-1024.jxl 0 0 10
+svg-turbulence-16384.svg 1448 8 10
+svg-blur-4000.svg 1448 8 10
 svg-embedding-three-16384.svg 0 0 10
 gif-junk-64mb.gif 0 0 10
 gif-junk-512mb.gif 0 0 10

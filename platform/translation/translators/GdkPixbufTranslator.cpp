@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -168,11 +169,17 @@ private:
     bool fClosedCleanly = false;
 };
 
-// An SVG drawing's filters may make this many passes over canvas pixels: a 4-megapixel
-// drawing with four primitives, or a 4000 x 4000 one with one blur (about 4 s and 450 MB in
-// librsvg, the most a drawing gets). Real drawings filter small regions, which this counts
-// as the whole canvas.
+// An SVG drawing's filters may make this many passes over canvas pixels (4 megapixels
+// with four primitives, about a second in librsvg), and hold canvas-sized planes of 4
+// bytes a pixel, with the canvas librsvg draws on before it is copied into the pixbuf, in
+// the working set less what the libraries hold: a blur over 2 megapixels (1448 x 1448),
+// a drop shadow (blur, offset, merge) over 1.5 (1280 x 1024 and more). Real drawings
+// filter small regions, which this counts as the whole canvas.
 constexpr uint64 kMaxFilterWork = uint64(1) << 24;
+constexpr uint64 kFilterBytes = kWorkingBytes - (uint64(16) << 20);
+// A drawing whose filters ask for more is rendered smaller, as a drawing can be, down to a
+// sixteenth of its sides; a smaller rendering would not show it, and it is refused.
+constexpr uint64 kMinFilterScale = 16;
 // The pictures an SVG document embeds are decoded whole; together they get the working set.
 constexpr uint64 kMaxEmbeddedPixels = kWorkingBytes / 4;
 // How deep an SVG embedded in an SVG may go.
@@ -181,24 +188,47 @@ constexpr int kMaxEmbeddingDepth = 3;
 // What a loader's size must fit, and what it turned out to be.
 struct SizeCheck {
     uint64 filterPasses = 0;   // per pixel, for an SVG
+    uint64 filterPlanes = 0;   // canvas-sized, for an SVG
     DecodeBudget* budget = nullptr;   // given the time for the size, when there is one
     bool refused = false;
     uint64 width = 0;
     uint64 height = 0;
 };
 
-// Called before a loader allocates the picture. Setting the size to 0 x 0 is gdk-pixbuf's
-// convention for "stop": the loader then allocates nothing and fails.
+// The pixels an SVG drawing's filters allow its canvas.
+uint64 FilterPixels(const SizeCheck& check)
+{
+    if (check.filterPasses == 0 && check.filterPlanes == 0)
+        return UINT64_MAX;
+    return std::min(
+        kMaxFilterWork / std::max<uint64>(check.filterPasses, 1), kFilterBytes / (4 * (check.filterPlanes + 1)));
+}
+
+// Called before a loader allocates the picture: it may set the size the loader renders
+// (an SVG's). Setting the size to 0 x 0 is gdk-pixbuf's convention for "stop": the loader
+// then allocates nothing and fails.
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data)
 {
     auto* check = static_cast<SizeCheck*>(data);
     check->width = uint64(std::max(width, 0));
     check->height = uint64(std::max(height, 0));
-    if (width > 0 && height > 0 && FitsLimits(uint64(width), uint64(height))
-        && check->width * check->height * check->filterPasses <= kMaxFilterWork) {
-        if (check->budget != nullptr)
-            check->budget->AllowFor(check->width, check->height);
-        return;
+    if (width > 0 && height > 0 && FitsLimits(uint64(width), uint64(height))) {
+        uint64 renderedWidth = check->width, renderedHeight = check->height;
+        const uint64 allowed = FilterPixels(*check);
+        if (renderedWidth * renderedHeight > allowed) {
+            const double scale = std::sqrt(double(allowed) / double(renderedWidth * renderedHeight));
+            renderedWidth = uint64(double(renderedWidth) * scale);
+            renderedHeight = uint64(double(renderedHeight) * scale);
+            if (renderedWidth * kMinFilterScale >= check->width && renderedHeight * kMinFilterScale >= check->height)
+                gdk_pixbuf_loader_set_size(loader, gint(renderedWidth), gint(renderedHeight));
+            else
+                renderedWidth = 0;
+        }
+        if (renderedWidth > 0 && renderedHeight > 0) {
+            if (check->budget != nullptr)
+                check->budget->AllowFor(renderedWidth, renderedHeight);
+            return;
+        }
     }
     check->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);
@@ -421,6 +451,7 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
         if (!demand || demand->embeddedPixels > kMaxEmbeddedPixels)
             return Loaded::Refused;
         check.filterPasses = demand->filterPasses;
+        check.filterPlanes = demand->filterPlanes;
     }
     source.Rewind();
     bool& refused = check.refused;

@@ -7,6 +7,8 @@
 #include <jxl/thread_parallel_runner.h>
 #include <jxl/version.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "Orientation.h"
 #include "PixelRows.h"
 #include "ReadWhole.h"
 #include "translation/BitmapWriter.h"
@@ -42,6 +45,9 @@ struct Jxl {
     decltype(&JxlDecoderSetParallelRunner) setParallelRunner;
     decltype(&JxlDecoderSubscribeEvents) subscribeEvents;
     decltype(&JxlDecoderSetUnpremultiplyAlpha) setUnpremultiplyAlpha;
+    decltype(&JxlDecoderSetKeepOrientation) setKeepOrientation;
+    decltype(&JxlDecoderSetCoalescing) setCoalescing;
+    decltype(&JxlDecoderGetFrameHeader) getFrameHeader;
     decltype(&JxlDecoderSetInput) setInput;
     decltype(&JxlDecoderCloseInput) closeInput;
     decltype(&JxlDecoderProcessInput) processInput;
@@ -72,6 +78,9 @@ bool Load(Jxl& jxl)
         && Find(decoder, "JxlDecoderSetParallelRunner", jxl.setParallelRunner)
         && Find(decoder, "JxlDecoderSubscribeEvents", jxl.subscribeEvents)
         && Find(decoder, "JxlDecoderSetUnpremultiplyAlpha", jxl.setUnpremultiplyAlpha)
+        && Find(decoder, "JxlDecoderSetKeepOrientation", jxl.setKeepOrientation)
+        && Find(decoder, "JxlDecoderSetCoalescing", jxl.setCoalescing)
+        && Find(decoder, "JxlDecoderGetFrameHeader", jxl.getFrameHeader)
         && Find(decoder, "JxlDecoderSetInput", jxl.setInput) && Find(decoder, "JxlDecoderCloseInput", jxl.closeInput)
         && Find(decoder, "JxlDecoderProcessInput", jxl.processInput)
         && Find(decoder, "JxlDecoderGetBasicInfo", jxl.getBasicInfo)
@@ -108,24 +117,116 @@ struct Output {
     size_t stride = 0;
     std::unique_ptr<ColourTransform> transform;   // from the pixels' space to the display's
     bool wide = false;   // 16-bit pixels, for the transform
+    int orientation = 1;   // how the stored picture is turned upright
+    uint32 width = 0;   // of the stored picture
+    uint32 height = 0;
 };
 
-// libjxl hands over runs of straight R, G, B, A pixels, possibly from several threads at
-// once, each on pixels of its own.
+// Samples in 0 to 1 (outside it when out of gamut, or not a number) to integers of 0 to max.
+template<typename Integer> void Quantise(const float* samples, Integer* target, size_t count, float max)
+{
+    for (size_t i = 0; i < count; i++) {
+        const float value = samples[i];
+        target[i] = !(value > 0) ? 0 : value >= 1 ? Integer(max) : Integer(std::lrintf(value * max));
+    }
+}
+
+// Converts count straight R, G, B, A floats to the bitmap's pixels at target.
+void ConvertRun(const Output& output, const float* samples, uint8* target, size_t count)
+{
+    if (output.wide) {
+        // In pieces through a buffer on this thread's stack.
+        constexpr size_t kPiece = 256;
+        uint16 wide[kPiece * 4];
+        for (size_t done = 0; done < count; done += kPiece) {
+            const size_t piece = std::min(kPiece, count - done);
+            Quantise(samples + done * 4, wide, piece * 4, 65535.0f);
+            output.transform->ConvertHere(
+                reinterpret_cast<const uint8*>(wide), 0, target + done * 4, 0, uint32(piece), 1);
+        }
+        return;
+    }
+    Quantise(samples, target, count * 4, 255.0f);
+    if (output.transform)
+        output.transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
+    else
+        RgbaToPremultipliedBgra(target, target, count);
+}
+
+// libjxl hands over runs of floats of the stored picture, possibly from several threads
+// at once, each on pixels of its own. Asked for floats, libjxl 0.7 renders group by group
+// into these runs; asked for integers, or to turn the picture itself, it keeps whole
+// frames of its own (12 bytes a sample) to convert or turn from.
 void OnPixels(void* opaque, size_t x, size_t y, size_t count, const void* pixels)
 {
     const auto* output = static_cast<const Output*>(opaque);
-    uint8* target = output->bits + y * output->stride + x * 4;
-    if (!output->transform) {
-        RgbaToPremultipliedBgra(static_cast<const uint8*>(pixels), target, count);
+    const auto* samples = static_cast<const float*>(pixels);
+    if (output->orientation == JXL_ORIENT_IDENTITY) {
+        ConvertRun(*output, samples, output->bits + y * output->stride + x * 4, count);
         return;
     }
-    if (output->wide) {
-        output->transform->ConvertHere(static_cast<const uint8*>(pixels), 0, target, 0, uint32(count), 1);
-        return;
+    constexpr size_t kPiece = 256;
+    uint8 piece[kPiece * 4];
+    for (size_t done = 0; done < count; done += kPiece) {
+        const size_t length = std::min(kPiece, count - done);
+        ConvertRun(*output, samples + done * 4, piece, length);
+        ReorientRun(piece, uint32(x + done), uint32(y), uint32(length), output->width, output->height, output->bits,
+            output->stride, output->orientation);
     }
-    memcpy(target, pixels, count * 4);
-    output->transform->ConvertHere(target, 0, target, 0, uint32(count), 1);
+}
+
+// libjxl 0.7 renders most pictures group by group, in a few bytes a pixel beyond the
+// picture: its coefficients or modular channels. Some it holds as whole frames of 10 to 12
+// bytes a sample (lossy ones with alpha, squeezed or lossy modular ones), up to 18 when
+// frames are layered, and its basic information does not tell which. Nor can it be
+// bounded otherwise: it allocates its planes itself and aborts when one cannot be had.
+// So a picture may have the samples of a 50-megapixel one with alpha (67 without, 201 in
+// grey), whose whole frames take 2.4 GB. The layers blended into it may have as many
+// together, each counted as at least a group of pixels: libjxl cannot be stopped either,
+// and decodes them all before the picture.
+constexpr uint64 kMaxSamples = uint64(3) << 26;
+constexpr uint64 kGroupPixels = 256 * 256;
+
+// Whether the first picture and the layers it is made of fit kMaxSamples, read from their
+// headers alone (libjxl skips the rest). True for content it cannot read: the decode
+// itself refuses that.
+bool FirstPictureFits(const Jxl& jxl, const uint8* data, size_t size)
+{
+    const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl.decoderCreate(nullptr));
+    if (!decoder || jxl.setCoalescing(decoder.get(), JXL_FALSE) != JXL_DEC_SUCCESS
+        || jxl.subscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FRAME) != JXL_DEC_SUCCESS
+        || jxl.setInput(decoder.get(), data, size) != JXL_DEC_SUCCESS)
+        return false;
+    jxl.closeInput(decoder.get());
+    uint64 channels = 0;
+    uint64 layerSamples = 0;
+    for (;;) {
+        switch (jxl.processInput(decoder.get())) {
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info{};
+            if (jxl.getBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS || !FitsLimits(info.xsize, info.ysize))
+                return false;
+            channels = uint64(info.num_color_channels) + info.num_extra_channels;
+            if (uint64(info.xsize) * info.ysize * channels > kMaxSamples)
+                return false;
+            break;
+        }
+        case JXL_DEC_FRAME: {
+            JxlFrameHeader header{};
+            if (jxl.getFrameHeader(decoder.get(), &header) != JXL_DEC_SUCCESS)
+                return false;
+            const uint64 pixels = uint64(header.layer_info.xsize) * header.layer_info.ysize;
+            layerSamples += std::max(pixels, kGroupPixels) * channels;
+            if (layerSamples > kMaxSamples)
+                return false;
+            if (header.duration > 0 || header.is_last)
+                return true;
+            break;
+        }
+        default:
+            return true;
+        }
+    }
 }
 
 // The colour space of the pixels libjxl will hand over, as an ICC profile it makes.
@@ -164,7 +265,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
     // libjxl wants its input in one piece or kept across calls.
     std::unique_ptr<uint8[]> data;
     size_t size = 0;
-    if (!ReadWhole(source, data, size))
+    if (!ReadWhole(source, data, size) || !FirstPictureFits(*jxl, data.get(), size))
         return Decoded::Broken;
     const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(jxl->decoderCreate(nullptr));
     const std::unique_ptr<void, RunnerDeleter> runner(jxl->runnerCreate(nullptr, jxl->defaultWorkers()));
@@ -172,6 +273,7 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
         || jxl->subscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE)
             != JXL_DEC_SUCCESS
         || jxl->setUnpremultiplyAlpha(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS
+        || jxl->setKeepOrientation(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS
         || jxl->setInput(decoder.get(), data.get(), size) != JXL_DEC_SUCCESS)
         return Decoded::Broken;
     jxl->closeInput(decoder.get());
@@ -182,9 +284,6 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
         switch (jxl->processInput(decoder.get())) {
         case JXL_DEC_BASIC_INFO: {
             if (jxl->getBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
-                return Decoded::Broken;
-            // Refuse a picture too large before libjxl allocates its buffers for it.
-            if (!FitsLimits(info.xsize, info.ysize))
                 return Decoded::Broken;
             break;
         }
@@ -201,12 +300,15 @@ Decoded DecodeJxl(std::span<const uint8>, StreamReader& source, BitmapWriter& ou
             break;
         }
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
-            // libjxl turns the picture upright: sizes are stored ones, before the turn.
-            const bool swaps = info.orientation >= JXL_ORIENT_TRANSPOSE;
+            // Sizes are stored ones, before the turn upright.
+            output.orientation = int(info.orientation);
+            output.width = info.xsize;
+            output.height = info.ysize;
+            const bool swaps = SwapsAxes(output.orientation);
             output.bits = out.Begin(swaps ? info.ysize : info.xsize, swaps ? info.xsize : info.ysize,
                 info.alpha_bits > 0 ? B_RGBA32 : B_RGB32);
             output.stride = size_t(out.BytesPerRow());
-            const JxlPixelFormat format = {4, output.wide ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+            const JxlPixelFormat format = {4, JXL_TYPE_FLOAT, JXL_NATIVE_ENDIAN, 0};
             if (output.bits == nullptr
                 || jxl->setImageOutCallback(decoder.get(), &format, OnPixels, &output) != JXL_DEC_SUCCESS)
                 return Decoded::Broken;

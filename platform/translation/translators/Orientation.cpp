@@ -104,4 +104,15 @@ void ReorientRows(const uint8* source, uint32 firstRow, uint32 rowCount, uint32 
     }
 }
 
+void ReorientRun(const uint8* source, uint32 x, uint32 y, uint32 count, uint32 width, uint32 height, uint8* target,
+    size_t targetStride, int orientation)
+{
+    const Placement p = PlacementFor(orientation, width, height);
+    const int64 stride = int64(targetStride);
+    const int64 stepX = p.ay * stride + p.ax * 4;
+    int64 to = (p.cy + p.ay * x + p.by * y) * stride + (p.cx + p.ax * x + p.bx * y) * 4;
+    for (uint32 i = 0; i < count; i++, source += 4, to += stepX)
+        memcpy(target + to, source, 4);
+}
+
 }   // namespace pellorin::translation

@@ -26,4 +26,10 @@ constexpr bool SwapsAxes(int orientation)
 void ReorientRows(const uint8* source, uint32 firstRow, uint32 rowCount, uint32 width, uint32 height,
     size_t sourceStride, uint8* target, size_t targetStride, int orientation);
 
+// Copies count 32-bit pixels from source, the run that starts at (x, y) of a stored picture
+// of width x height, to where orientation puts them in target (as ReorientRows), so that
+// a picture can be turned as a decoder hands it over in runs.
+void ReorientRun(const uint8* source, uint32 x, uint32 y, uint32 count, uint32 width, uint32 height, uint8* target,
+    size_t targetStride, int orientation);
+
 }   // namespace pellorin::translation

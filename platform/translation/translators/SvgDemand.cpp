@@ -81,6 +81,14 @@ uint64 PrimitivePasses(std::string_view tag)
     return 1;
 }
 
+// Whether a tag whose name starts with "fe" is a filter primitive rather than a part of
+// one (a transfer function, a merge input, a light source).
+bool IsPrimitive(std::string_view tag)
+{
+    const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+    return !name.starts_with("feFunc") && name != "feMergeNode" && !name.ends_with("Light");
+}
+
 // The bytes of a data: URI: base64 or percent-encoded.
 std::vector<uint8> DataBytes(std::string_view uri)
 {
@@ -111,12 +119,22 @@ std::optional<SvgDemand> MeasureSvg(std::span<const uint8> text, int depth, cons
 {
     const std::string_view document(reinterpret_cast<const char*>(text.data()), text.size());
     SvgDemand demand;
+    // librsvg renders one filter at a time: a blur's four working planes, and one plane
+    // for each primitive's result until the filter is done.
+    constexpr uint64 kWorkingPlanes = 4;
+    uint64 primitives = 0;   // of the filter being read
     for (size_t at = document.find('<'); at != std::string_view::npos; at = document.find('<', at + 1)) {
         const size_t end = document.find('>', at);
         const std::string_view tag =
             document.substr(at + 1, (end == std::string_view::npos ? document.size() : end) - at - 1);
+        if (tag.starts_with("filter"))
+            primitives = 0;
         if (tag.starts_with("fe"))
             demand.filterPasses = std::min(kMaxCount * kMaxCount, demand.filterPasses + PrimitivePasses(tag));
+        if (tag.starts_with("fe") && IsPrimitive(tag)) {
+            primitives = std::min(kMaxCount, primitives + 1);
+            demand.filterPlanes = std::max(demand.filterPlanes, kWorkingPlanes + primitives);
+        }
         if (tag.starts_with("image") || tag.starts_with("feImage")) {
             const std::string_view href = Attribute(tag, "href");
             if (href.starts_with("data:")) {

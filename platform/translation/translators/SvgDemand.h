@@ -1,8 +1,9 @@
 // What an SVG document asks of its renderer besides its canvas, read from its text before
 // gdk-pixbuf's SVG loader (librsvg) sees it: that loader can be neither given a budget nor
 // stopped once it renders. Filters cost passes over their region per primitive (a
-// turbulence one per octave, a convolution or morphology one per kernel cell), and every
-// picture embedded as a data: URI is decoded whole at its own size.
+// turbulence one per octave, a convolution or morphology one per kernel cell) and planes
+// of it (a blur works in four, and each primitive's result takes one until the filter
+// ends), and every picture embedded as a data: URI is decoded whole at its own size.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@ namespace pellorin::translation {
 
 struct SvgDemand {
     uint64 filterPasses = 0;   // per canvas pixel, summed over the filter primitives
+    uint64 filterPlanes = 0;   // canvas-sized, held at once by the most demanding filter
     uint64 embeddedPixels = 0;   // of the embedded pictures, theirs included
 };
 

@@ -58,6 +58,22 @@ const Case kCases[] = {
     // 492 scans over 2^28 pixels: a minute of work, then a 1 GiB bitmap. The coefficients
     // (512 MiB) are the one plane a progressive decode needs.
     {"ProgressiveJpegScansTimesPixels", [] { return ProgressiveJpeg(16384, 492); }, "failed", 700, 15},
+    // 10 KB of lossless JPEG XL over 2^28 grey pixels: libjxl 0.7 held 3 GB of frames.
+    {"JxlLosslessOverAHugeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-16384.jxl"); },
+        "failed", 150, 10},
+    // 300 layers of 1024 x 1024 blended into the picture: libjxl decodes each in turn and
+    // cannot be stopped, so a file of many more, or larger, layers takes minutes.
+    {"JxlOfManyLayers", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-grey-300-layers-1024.jxl"); }, "failed",
+        150, 10},
+#if PELLORIN_HAVE_JXL
+    // A picture of four layers.
+    {"JxlOfFourLayers", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-grey-4-layers-1024.jxl"); }, "1024x1024",
+        150, 10},
+    // The same over 2^26 pixels: rendered group by group into the bitmap (256 MiB), where
+    // libjxl's own frames took 800 MB more.
+    {"JxlLosslessOverALargeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-8192.jxl"); },
+        "8192x8192", 600, 15},
+#endif
     // A real progressive picture, over the budget nowhere.
     {"ProgressiveJpegOfTenScans", [] { return ProgressiveJpeg(2048, 10); }, "2048x2048", 150, 10},
     // 64 MB of zeros after a GIF's header: minutes in the loader's byte-by-byte skipping.
@@ -72,10 +88,29 @@ const Case kCases[] = {
     // A picture the size of its screen: the bitmap and the loader's plane, no more.
     {"GifScreenFarLargerThanItsFrame", [] { return GifScreen(8192, 8192); }, "8192x8192", 700, 15},
     {"BmpRle8EndingAtOnce", [] { return BmpRle8(8192, 8192); }, "8192x8192", 700, 15},
-    // Turbulence over 2^28 pixels: 4 GB and minutes in librsvg.
-    {"SvgTurbulenceOverAHugeCanvas", [] { return SvgTurbulence(16384, 4); }, "failed", 150, 10},
-    // One blur over 4000 x 4000: within the budget, decoded.
-    {"SvgBlurWithinBudget", [] { return SvgBlur(4000); }, "4000x4000", 900, 30},
+    // Turbulence over 2^28 pixels: 4 GB and minutes in librsvg. A drawing can be rendered
+    // smaller: it is, to what its filter's planes fit.
+    {"SvgTurbulenceOverAHugeCanvas", [] { return SvgTurbulence(16384, 4); }, "1448x1448", 150, 10},
+    // One blur over 4000 x 4000: five planes of 64 MB; rendered smaller.
+    {"SvgBlurOverALargeCanvas", [] { return SvgBlur(4000); }, "1448x1448", 150, 10},
+    // A drawing with a drop shadow, at its own size.
+    {"SvgDropShadowOnAnOrdinaryDrawing",
+        [] {
+            return Svg(1280, 1024,
+                "<filter id='s'><feGaussianBlur in='SourceAlpha' stdDeviation='8'/><feOffset dx='6' dy='6' "
+                "result='o'/><feMerge><feMergeNode in='o'/><feMergeNode in='SourceGraphic'/></feMerge></filter>"
+                "<circle cx='640' cy='512' r='400' fill='teal' filter='url(#s)'/>");
+        },
+        "1280x1024", 150, 10},
+    // An erosion of radius 40 over 4000 x 4000, 6561 passes a pixel: within the budget only
+    // below a sixteenth of its sides.
+    {"SvgMorphologyTooCostlyAtAnySize",
+        [] {
+            return Svg(4000, 4000,
+                "<filter id='m'><feMorphology radius='40'/></filter>"
+                "<rect width='4000' height='4000' filter='url(#m)'/>");
+        },
+        "failed", 150, 10},
     // 100 x 100, embedding three pictures of 8192 x 8192 (256 MiB each when decoded).
     {"SvgEmbeddingHugePictures", [] { return SvgEmbedding(GifScreen(8192, 8192), "image/gif", 3); }, "failed", 150, 10},
     // An SVG document embedding one that embeds such a picture.
