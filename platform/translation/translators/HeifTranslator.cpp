@@ -9,13 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "PlanarConversion.h"
 #include "ReadWhole.h"
 #include "YCbCrRows.h"
 #include "translation/BitmapWriter.h"
 #include "translation/ColourProfile.h"
-#include "translation/ColourTransform.h"
 #include "translation/Limits.h"
-#include "translation/ParallelBands.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
@@ -146,34 +145,6 @@ bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, Plan
     return ReadPlanes(image, nclx, picture) && SameSampleSize(picture);
 }
 
-// Converts the planes into the bitmap a band of rows per core, through the transform when
-// there is one: 16-bit rows for sources of more than 8 bits, so none of their precision is
-// lost before it.
-void ConvertRows(const PlanarPicture& picture, const ColourTransform* transform, uint8* bits, size_t stride,
-    uint32 width, uint32 height)
-{
-    const bool wide = transform != nullptr && picture.luma.depth > 8;
-    const PlanarRows rows(picture,
-        wide                       ? RowFormat::Rgba16
-            : transform != nullptr ? RowFormat::Rgba8
-                                   : RowFormat::Bgra8);
-    constexpr uint32 kMinBandRows = 16;
-    ForEachBand(height, kMinBandRows, [&](uint32 first, uint32 count) {
-        std::vector<uint16> wideRow(wide ? size_t(width) * 4 : 0);
-        for (uint32 y = first; y < first + count; y++) {
-            uint8* row = bits + y * stride;
-            if (wide) {
-                rows.Convert(y, width, wideRow.data());
-                transform->ConvertHere(reinterpret_cast<const uint8*>(wideRow.data()), 0, row, 0, width, 1);
-            } else {
-                rows.Convert(y, width, row);
-                if (transform != nullptr)
-                    transform->ConvertHere(row, 0, row, 0, width, 1);
-            }
-        }
-    });
-}
-
 Decoded DecodeHeif(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
 {
     Initialise();
@@ -229,16 +200,8 @@ Decoded DecodeHeif(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     uint8* bits = out.Begin(pixelsWide, pixelsHigh, alpha ? B_RGBA32 : B_RGB32);
     if (bits == nullptr)
         return Decoded::Broken;
-    // Colours multiplied by alpha cannot go through a transform faithfully: shown as stored.
     const std::unique_ptr<ColourProfile> profile = ProfileOf(handle.get(), nclx.get());
-    std::unique_ptr<ColourTransform> transform;
-    if (!picture.premultiplied) {
-        if (picture.luma.depth > 8)
-            transform = ColourTransform::ToDisplay(profile.get(), PixelLayout::Rgba16);
-        if (!transform)
-            transform = ColourTransform::ToDisplay(profile.get(), PixelLayout::Rgba8);
-    }
-    ConvertRows(picture, transform.get(), bits, size_t(out.BytesPerRow()), pixelsWide, pixelsHigh);
+    ConvertPlanes(picture, profile.get(), pixelsWide, pixelsHigh, 1, bits, size_t(out.BytesPerRow()));
     return Decoded::Success;
 }
 
