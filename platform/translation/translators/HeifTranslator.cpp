@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "HevcDecoder.h"
 #include "PlanarConversion.h"
 #include "ReadWhole.h"
 #include "YCbCrRows.h"
@@ -42,7 +43,10 @@ using NclxPtr = std::unique_ptr<heif_color_profile_nclx, NclxDeleter>;
 void Initialise()
 {
     static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });   // never undone: its plugins stay loaded
+    std::call_once(once, [] {
+        heif_init(nullptr);   // never undone: its plugins stay loaded
+        RegisterHevcDecoder();
+    });
 }
 
 bool Succeeded(const heif_error& error)
@@ -145,7 +149,14 @@ bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, Plan
     return ReadPlanes(image, nclx, picture) && SameSampleSize(picture);
 }
 
-Decoded DecodeHeif(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
+// Whether the file is HEIF proper, whose pictures are HEVC, not AVIF.
+bool IsHevc(std::span<const uint8> head)
+{
+    const char* mime = heif_get_file_mime_type(head.data(), int(std::min<size_t>(head.size(), kSniffBytes)));
+    return mime == nullptr || strcmp(mime, "image/avif") != 0;
+}
+
+Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWriter& out)
 {
     Initialise();
     std::unique_ptr<uint8[]> data;
@@ -174,7 +185,10 @@ Decoded DecodeHeif(std::span<const uint8>, StreamReader& source, BitmapWriter& o
         return Decoded::Broken;
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    const HevcThreadsHere threads;
     heif_image* decoded = nullptr;
+    if (options && IsHevc(head))
+        options->decoder_id = kHevcDecoderId;
     if (!options
         || !Succeeded(
             heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, options.get())))
