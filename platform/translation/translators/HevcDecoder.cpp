@@ -25,10 +25,6 @@ heif_error Failure(heif_error_code code, heif_suberror_code subcode, const char*
 
 const heif_error kOk = {heif_error_Ok, heif_suberror_Unspecified, "Success"};
 
-struct Decoder {
-    de265_decoder_context* context = nullptr;
-};
-
 const char* Name()
 {
     return "libde265 on several threads";
@@ -39,26 +35,29 @@ int Supports(heif_compression_format format)
     return format == heif_compression_HEVC ? kPriority : 0;
 }
 
+// A decoder is libde265's context itself.
+de265_decoder_context* ContextOf(void* decoder)
+{
+    return static_cast<de265_decoder_context*>(decoder);
+}
+
 heif_error NewDecoder(void** out)
 {
-    auto* decoder = new Decoder;
-    decoder->context = de265_new_decoder();
-    if (decoder->context == nullptr) {
-        delete decoder;
+    de265_decoder_context* context = de265_new_decoder();
+    if (context == nullptr)
         return Failure(heif_error_Memory_allocation_error, heif_suberror_Unspecified, "libde265 has no decoder");
-    }
-    de265_start_worker_threads(decoder->context, tThreads);
-    *out = decoder;
+    // Threads that cannot be had leave the decoding to the thread that asks for it.
+    de265_start_worker_threads(context, tThreads);
+    *out = context;
     return kOk;
 }
 
 void FreeDecoder(void* decoder)
 {
-    auto* self = static_cast<Decoder*>(decoder);
-    de265_free_decoder(self->context);
-    delete self;
+    de265_free_decoder(ContextOf(decoder));
 }
 
+// libde265 has no strict mode: it conceals what it can of a damaged stream.
 void SetStrict(void*, int)
 {
 }
@@ -66,7 +65,7 @@ void SetStrict(void*, int)
 // libheif hands over NAL units, each after its length in four big-endian bytes.
 heif_error PushData(void* decoder, const void* data, size_t size)
 {
-    auto* self = static_cast<Decoder*>(decoder);
+    de265_decoder_context* context = ContextOf(decoder);
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t at = 0;
     while (at < size) {
@@ -77,7 +76,7 @@ heif_error PushData(void* decoder, const void* data, size_t size)
         at += 4;
         if (length > size - at)
             return Failure(heif_error_Decoder_plugin_error, heif_suberror_End_of_data, "NAL beyond the data");
-        const de265_error error = de265_push_NAL(self->context, bytes + at, int(length), 0, nullptr);
+        const de265_error error = de265_push_NAL(context, bytes + at, int(length), 0, nullptr);
         if (!de265_isOK(error))
             return Failure(heif_error_Decoder_plugin_error, heif_suberror_Unspecified, de265_get_error_text(error));
         at += length;
@@ -163,12 +162,12 @@ heif_error ImageOf(const de265_image* picture, heif_image** out)
 
 heif_error DecodeImage(void* decoder, heif_image** out)
 {
-    auto* self = static_cast<Decoder*>(decoder);
-    const de265_image* picture = DecodePicture(self->context);
+    de265_decoder_context* context = ContextOf(decoder);
+    const de265_image* picture = DecodePicture(context);
     if (picture == nullptr)
         return Failure(heif_error_Decoder_plugin_error, heif_suberror_Unspecified, "libde265 made no picture");
     const heif_error error = ImageOf(picture, out);
-    de265_release_next_picture(self->context);
+    de265_release_next_picture(context);
     return error;
 }
 
