@@ -137,8 +137,11 @@ Decoded DecodeAvif(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     if (!FitsLimits(declared.width, declared.height))
         return Decoded::Broken;
     budget.AllowFor(declared.width, declared.height);
-    if (avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
-        return Decoded::NotMine;
+    const avifResult decoded = avifDecoderNextImage(decoder.get());
+    if (decoded == AVIF_RESULT_NO_CODEC_AVAILABLE || decoded == AVIF_RESULT_NOT_IMPLEMENTED)
+        return Decoded::NotMine;   // libheif's codecs may read it
+    if (decoded != AVIF_RESULT_OK)
+        return Decoded::Broken;   // damaged: libheif would hand the same samples to the same dav1d
     if (budget.Expired())
         return Decoded::Broken;
 
