@@ -1,5 +1,6 @@
 #include "Translator.h"
 
+#include "translators/AvifTranslator.h"
 #include "translators/GdkPixbufTranslator.h"
 #include "translators/HeifTranslator.h"
 #include "translators/IcoTranslator.h"
@@ -18,6 +19,9 @@ const Translator* const kTable[] = {
     &kPngTranslator,
 #if PELLORIN_HAVE_JXL
     &kJxlTranslator,
+#endif
+#if PELLORIN_HAVE_AVIF
+    &kAvifTranslator,   // ahead of libheif, which reads AVIF too, on fewer threads
 #endif
     &kHeifTranslator,
     &kIcoTranslator,

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "HevcDecoder.h"
+#include "PlanarConversion.h"
 #include "ReadWhole.h"
 #include "YCbCrRows.h"
 #include "translation/BitmapWriter.h"
 #include "translation/ColourProfile.h"
-#include "translation/ColourTransform.h"
 #include "translation/Limits.h"
-#include "translation/ParallelBands.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
@@ -43,7 +43,10 @@ using NclxPtr = std::unique_ptr<heif_color_profile_nclx, NclxDeleter>;
 void Initialise()
 {
     static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });   // never undone: its plugins stay loaded
+    std::call_once(once, [] {
+        heif_init(nullptr);   // never undone: its plugins stay loaded
+        RegisterHevcDecoder();
+    });
 }
 
 bool Succeeded(const heif_error& error)
@@ -146,35 +149,14 @@ bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, Plan
     return ReadPlanes(image, nclx, picture) && SameSampleSize(picture);
 }
 
-// Converts the planes into the bitmap a band of rows per core, through the transform when
-// there is one: 16-bit rows for sources of more than 8 bits, so none of their precision is
-// lost before it.
-void ConvertRows(const PlanarPicture& picture, const ColourTransform* transform, uint8* bits, size_t stride,
-    uint32 width, uint32 height)
+// Whether the file is HEIF proper, whose pictures are HEVC, not AVIF.
+bool IsHevc(std::span<const uint8> head)
 {
-    const bool wide = transform != nullptr && picture.luma.depth > 8;
-    const PlanarRows rows(picture,
-        wide                       ? RowFormat::Rgba16
-            : transform != nullptr ? RowFormat::Rgba8
-                                   : RowFormat::Bgra8);
-    constexpr uint32 kMinBandRows = 16;
-    ForEachBand(height, kMinBandRows, [&](uint32 first, uint32 count) {
-        std::vector<uint16> wideRow(wide ? size_t(width) * 4 : 0);
-        for (uint32 y = first; y < first + count; y++) {
-            uint8* row = bits + y * stride;
-            if (wide) {
-                rows.Convert(y, width, wideRow.data());
-                transform->ConvertHere(reinterpret_cast<const uint8*>(wideRow.data()), 0, row, 0, width, 1);
-            } else {
-                rows.Convert(y, width, row);
-                if (transform != nullptr)
-                    transform->ConvertHere(row, 0, row, 0, width, 1);
-            }
-        }
-    });
+    const char* mime = heif_get_file_mime_type(head.data(), int(std::min<size_t>(head.size(), kSniffBytes)));
+    return mime == nullptr || strcmp(mime, "image/avif") != 0;
 }
 
-Decoded DecodeHeif(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
+Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWriter& out)
 {
     Initialise();
     std::unique_ptr<uint8[]> data;
@@ -203,7 +185,10 @@ Decoded DecodeHeif(std::span<const uint8>, StreamReader& source, BitmapWriter& o
         return Decoded::Broken;
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    const HevcThreadsHere threads;
     heif_image* decoded = nullptr;
+    if (options && IsHevc(head))
+        options->decoder_id = kHevcDecoderId;
     if (!options
         || !Succeeded(
             heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, options.get())))
@@ -229,16 +214,8 @@ Decoded DecodeHeif(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     uint8* bits = out.Begin(pixelsWide, pixelsHigh, alpha ? B_RGBA32 : B_RGB32);
     if (bits == nullptr)
         return Decoded::Broken;
-    // Colours multiplied by alpha cannot go through a transform faithfully: shown as stored.
     const std::unique_ptr<ColourProfile> profile = ProfileOf(handle.get(), nclx.get());
-    std::unique_ptr<ColourTransform> transform;
-    if (!picture.premultiplied) {
-        if (picture.luma.depth > 8)
-            transform = ColourTransform::ToDisplay(profile.get(), PixelLayout::Rgba16);
-        if (!transform)
-            transform = ColourTransform::ToDisplay(profile.get(), PixelLayout::Rgba8);
-    }
-    ConvertRows(picture, transform.get(), bits, size_t(out.BytesPerRow()), pixelsWide, pixelsHigh);
+    ConvertPlanes(picture, profile.get(), pixelsWide, pixelsHigh, 1, bits, size_t(out.BytesPerRow()));
     return Decoded::Success;
 }
 

@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, TaggedPicture,
         TaggedCase{"colord/ProPhotoRGB.icc", "prophoto.heic", "-depth 16 -define png:bit-depth=16",
             "heif-enc -b 10 -q 95 IN -o OUT"},
         TaggedCase{"colord/WideGamutRGB.icc", "widegamut.avif", "", "heif-enc -A -q 95 IN -o OUT"},
+        TaggedCase{"colord/ProPhotoRGB.icc", "prophoto12.avif", "-depth 16 -define png:bit-depth=16",
+            "heif-enc -A -b 12 -q 95 IN -o OUT"},
 
         // Converted into the press's inks, and the press profile embedded.
         TaggedCase{"ghostscript/default_cmyk.icc", "cmyk.jpg", "-profile '/usr/share/color/icc/colord/sRGB.icc'"}),

@@ -1,9 +1,11 @@
-// HEIF and AVIF through libheif: pixels as gdk-pixbuf's loader (libheif's own conversion)
-// or ImageMagick (converting from the embedded profile) shows them, upright, with alpha,
-// and a declared size beyond the limits refused from the container.
+// HEIF and AVIF (through libavif where it is built, else libheif): pixels as gdk-pixbuf's
+// loader or ImageMagick (converting from the embedded profile) shows them, upright, with
+// alpha, 8 to 12 bits deep, and a declared size beyond the limits refused from the container.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +39,28 @@ double MeanDifference(const BBitmap& bitmap, const uint8* rgba, size_t stride, i
     return total / (double(width) * height * 4);
 }
 
+// The bitmap holds the pixels gdk-pixbuf's loader (libheif's or libavif's own
+// conversion) makes of the file, upright.
+void ExpectAsGdkPixbufShows(const std::string& path, const BBitmap& bitmap)
+{
+    GError* error = nullptr;
+    GdkPixbuf* stored = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    g_clear_error(&error);
+    ASSERT_NE(stored, nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_apply_embedded_orientation(stored);
+    g_object_unref(stored);
+    EXPECT_EQ(BitmapWidth(bitmap), uint32(gdk_pixbuf_get_width(pixbuf)));
+    EXPECT_EQ(BitmapHeight(bitmap), uint32(gdk_pixbuf_get_height(pixbuf)));
+    EXPECT_EQ(bitmap.ColorSpace() == B_RGBA32, gdk_pixbuf_get_has_alpha(pixbuf) != FALSE);
+    if (BitmapWidth(bitmap) == uint32(gdk_pixbuf_get_width(pixbuf))
+        && BitmapHeight(bitmap) == uint32(gdk_pixbuf_get_height(pixbuf))) {
+        EXPECT_LE(MeanDifference(bitmap, gdk_pixbuf_read_pixels(pixbuf), size_t(gdk_pixbuf_get_rowstride(pixbuf)),
+                      gdk_pixbuf_get_n_channels(pixbuf)),
+            1.0);
+    }
+    g_object_unref(pixbuf);
+}
+
 struct HeifCase {
     const char* file;
     bool profile;   // tagged: compared with ImageMagick's conversion, else with gdk-pixbuf
@@ -63,19 +87,7 @@ TEST_P(HeifPicture, DecodesAsReferenceShowsIt)
         EXPECT_LE(MeanDifference(bitmap, pictures[0].rgba.data(), pictures[0].width * 4, 4), 1.0);
         return;
     }
-    GError* error = nullptr;
-    GdkPixbuf* stored = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    g_clear_error(&error);
-    ASSERT_NE(stored, nullptr);
-    GdkPixbuf* pixbuf = gdk_pixbuf_apply_embedded_orientation(stored);
-    g_object_unref(stored);
-    ASSERT_EQ(BitmapWidth(bitmap), uint32(gdk_pixbuf_get_width(pixbuf)));
-    ASSERT_EQ(BitmapHeight(bitmap), uint32(gdk_pixbuf_get_height(pixbuf)));
-    EXPECT_EQ(bitmap.ColorSpace() == B_RGBA32, gdk_pixbuf_get_has_alpha(pixbuf) != FALSE);
-    EXPECT_LE(MeanDifference(bitmap, gdk_pixbuf_read_pixels(pixbuf), size_t(gdk_pixbuf_get_rowstride(pixbuf)),
-                  gdk_pixbuf_get_n_channels(pixbuf)),
-        1.0);
-    g_object_unref(pixbuf);
+    ExpectAsGdkPixbufShows(path, bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, HeifPicture,
@@ -85,8 +97,37 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HeifPicture,
         HeifCase{"ok-heif-libheif-corpus-colors-with-alpha-libheif.heic", false},
         HeifCase{"ok-avif-alpha-irot-abc-avif.avif", false}, HeifCase{"ok-avif-rot1-mir0-pillow.avif", false},
         HeifCase{"ok-avif-grid-1x5-sofa-avif.avif", false}, HeifCase{"ok-avif-yuv420-8bit-kodim03-avif.avif", false},
+        HeifCase{"ok-avif-alpha-transparency-pillow.avif", false},
+        HeifCase{"ok-avif-idat-draw-points-avif.avif", false}, HeifCase{"ok-avif-tiny-1x1-white-avif.avif", false},
         HeifCase{"ok-avif-icc-exif-xmp-paris-avif.avif", true}),
     [](const testing::TestParamInfo<HeifCase>& param) { return TestNameOf(param.param.file); });
+
+// Deep pictures made here from a 16-bit PNG with libheif's encoder: HEVC coded in
+// wavefronts (x265's default), which libde265 decodes on several threads, and 12-bit AV1.
+class DeepPicture : public testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string command = "mkdir -p '" + Folder() + "' && cd '" + Folder()
+            + "' && convert -size 640x360 -seed 3 plasma:fractal -depth 16 PNG48:deep.png"
+            + " && heif-enc -b 10 -q 90 deep.png -o deep10.heic && heif-enc -b 12 -q 90 deep.png -o deep12.heic"
+            + " && heif-enc -A -b 12 -q 90 deep.png -o deep12.avif";
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    }
+    static void TearDownTestSuite() { std::system(("rm -rf '" + Folder() + "'").c_str()); }
+    static std::string Folder() { return std::string(PELLORIN_HEIF_WORK) + "/" + std::to_string(getpid()); }
+};
+
+TEST_P(DeepPicture, DecodesAsGdkPixbufShowsIt)
+{
+    const std::string path = Folder() + "/" + GetParam();
+    const Translation decoded = TranslateFile(path);
+    ASSERT_EQ(decoded.status, B_OK);
+    ExpectAsGdkPixbufShows(path, *decoded.bitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, DeepPicture, testing::Values("deep10.heic", "deep12.heic", "deep12.avif"),
+    [](const testing::TestParamInfo<const char*>& param) { return TestNameOf(param.param); });
 
 TEST(HeifTranslator, DeclaredSizeBeyondTheLimitsIsRefused)
 {
