@@ -34,7 +34,7 @@ configure_and_build default
 echo "== tests"
 run_suites build
 
-echo "== unit and program tests without the optional libraries (JPEG XL, XScreenSaver)"
+echo "== unit and program tests without the optional libraries (JPEG XL, AVIF, XScreenSaver)"
 configure_and_build without-optional
 ctest --test-dir build-without-optional --output-on-failure -j "$JOBS" -LE e2e
 
