@@ -118,16 +118,22 @@ pel_click_at() {
     xdotool click 1
 }
 
-# GTK rings the close button in white while the pointer is over it.
+# GTK rings the close button in white while the pointer is over it (fading in, so it is
+# read without moving the pointer again).
 pel_close_button_hovered() {
-    pel_point_at "$PEL_CLOSE_X" "$PEL_CLOSE_Y"
-    sleep 0.1
     pel_shoot || return 1
     pel_near "$(pel_at $((PEL_CLOSE_X - 10)) "$PEL_CLOSE_Y")" f8f8f7 8
 }
 
+# The pointer is brought over the button again only when a few seconds show no ring.
 pel_click_close() {
     pel_wait_for 10 pel_close_button_found || pel_fail "no close button drawn in the title bar"
-    pel_wait_for 10 pel_close_button_hovered || pel_fail "the close button never showed the pointer over it"
-    xdotool click 1
+    for _ in 1 2 3; do
+        pel_point_at "$PEL_CLOSE_X" "$PEL_CLOSE_Y"
+        if pel_wait_for 3 pel_close_button_hovered; then
+            xdotool click 1
+            return
+        fi
+    done
+    pel_fail "the close button never showed the pointer over it"
 }
