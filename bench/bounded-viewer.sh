@@ -21,7 +21,7 @@ deadline=10
 
 show="$PEL_TMP/show"
 mkdir "$show"
-corpus=${PELLORIN_CORPUS:-$root/../shared/corpus/A}
+corpus=${PELLORIN_CORPUS:-$root/tests/corpus}
 cp "$corpus/files/ok-jpeg-hat-wuffs-wuffs.jpeg" "$show/a.jpg" || pel_fail "no corpus picture in $corpus"
 for file in "$build"/bounded-pictures/*; do ln -s "$file" "$show/$(basename "$file")"; done
 mapfile -t entries < <(ls -U "$show")

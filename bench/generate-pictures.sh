@@ -2,7 +2,7 @@
 # Makes the benchmarks' pictures and directories in DIR (default build/bench-pictures), with
 # ImageMagick: photo-like JPEGs of 1, 12 and 24 megapixels, baseline and progressive; 12 MP
 # PNGs, RGB and RGBA; a 12 MP WebP; the 12 MP JPEG and PNG tagged with Adobe RGB; a 12 MP
-# AVIF, a 10-bit HEIF and a tiled HEIC (from the shared corpus); and directories of 1,000
+# AVIF, a 10-bit HEIF and a tiled HEIC (from the picture corpus); and directories of 1,000
 # and 100,000 empty entries.
 # What already exists is kept, so a second run costs nothing.
 #
@@ -58,7 +58,7 @@ if [ ! -s "$dir/4240x2832-10bit.heif" ]; then
     mv "$dir/part-10bit.heif" "$dir/4240x2832-10bit.heif"
     rm -f "$dir/part-10bit.png"
 fi
-corpus=${PELLORIN_CORPUS:-$(cd "$(dirname "$0")/../.." && pwd)/shared/corpus/A}
+corpus=${PELLORIN_CORPUS:-$(cd "$(dirname "$0")/.." && pwd)/tests/corpus}
 [ -s "$dir/4032x3024-tiled.heic" ] || cp "$corpus/files/ok-heif-large-photo-4032x3024-pug-pilheif.heic" \
     "$dir/4032x3024-tiled.heic"
 

@@ -61,16 +61,16 @@ endfunction()
 
 # pellorin_test(NAME SOURCES ... DEPS ... [LABELS ...])
 # A GoogleTest executable registered with CTest; tests find fixtures through
-# PELLORIN_TEST_DATA and the shared corpus through PELLORIN_CORPUS. NAME is <kit>_tests, or
+# PELLORIN_TEST_DATA and the picture corpus through PELLORIN_CORPUS. NAME is <kit>_tests, or
 # <kit>_<aspect>_tests where a kit has several suites; LABELS name the kit.
 find_package(GTest REQUIRED)
 include(GoogleTest)
-# The shared picture corpus (its files/ and MANIFEST): beside the checkout, unless the
-# environment's PELLORIN_CORPUS names it when the build is configured.
+# The picture corpus (its files/ and MANIFEST.tsv): tests/corpus, unless the environment's
+# PELLORIN_CORPUS names another when the build is configured.
 if(DEFINED ENV{PELLORIN_CORPUS})
-  set(PELLORIN_CORPUS_DIR "$ENV{PELLORIN_CORPUS}" CACHE PATH "Shared picture corpus" FORCE)
+  set(PELLORIN_CORPUS_DIR "$ENV{PELLORIN_CORPUS}" CACHE PATH "Picture corpus" FORCE)
 else()
-  set(PELLORIN_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus/A" CACHE PATH "Shared picture corpus")
+  set(PELLORIN_CORPUS_DIR "${CMAKE_SOURCE_DIR}/tests/corpus" CACHE PATH "Picture corpus")
 endif()
 function(pellorin_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})

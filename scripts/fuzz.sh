@@ -1,12 +1,13 @@
 #!/bin/sh
 # Fuzzes the translation service: configures build-fuzz with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer), builds translate_fuzzer and runs it for SECONDS (600 unless
-# given), seeded with a copy of the shared picture corpus and the regression inputs. New
-# inputs stay in build-fuzz/corpus; a crash, leak, timeout or memory blow-up leaves its input
-# in build-fuzz/artifacts and fails the run. Prints executions per second and coverage.
+# given), seeded with a copy of the picture corpus (tests/corpus, or PELLORIN_CORPUS) and the
+# regression inputs. New inputs stay in build-fuzz/corpus; a crash, leak, timeout or memory
+# blow-up leaves its input in build-fuzz/artifacts and fails the run. Prints executions per
+# second and coverage.
 #
 # With --replay it explores nothing: it builds the same target and runs the fuzz tests, which
-# feed the shared corpus and every regression input through it once each. The verdict then
+# feed the picture corpus and every regression input through it once each. The verdict then
 # depends on the tree alone, so the test gate runs this.
 set -eu
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ case "${1:-}" in
     *) SECONDS_TO_RUN=$1 ;;
 esac
 BUILD=build-fuzz
-CORPUS=${PELLORIN_CORPUS:-$(cd .. && pwd)/shared/corpus/A}/files
+CORPUS=${PELLORIN_CORPUS:-$(pwd)/tests/corpus}/files
 REGRESSIONS=tests/data/fuzz-regressions
 
 if ! command -v clang++ >/dev/null 2>&1; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real-time soak: the viewer plays a looping show of real pictures (the shared corpus's
-# valid files, PELLORIN_CORPUS or beside the checkout, and large generated photos) under
+# The real-time soak: the viewer plays a looping show of real pictures (the picture corpus's
+# valid files, tests/corpus or PELLORIN_CORPUS, and large generated photos) under
 # Xvfb for MINUTES, and its resident memory is sampled every 10 s. Prints the curve as
 # "seconds kB" lines and the growth after the first five minutes.
 #   scripts/soak-xvfb.sh [MINUTES] [BUILD_DIR]
@@ -15,7 +15,7 @@ pel_begin
 
 show="$PEL_TMP/show"
 mkdir "$show"
-for f in "${PELLORIN_CORPUS:-$here/../shared/corpus/A}"/files/ok-*; do
+for f in "${PELLORIN_CORPUS:-$here/tests/corpus}"/files/ok-*; do
     # Copies, not links: a chosen link counts as a folder, and entries are files as users have.
     [[ -f "$f" ]] && cp "$f" "$show/"
 done

@@ -1,13 +1,13 @@
 #!/bin/sh
-# The headless soak: 10,000 slides at No Delay over the shared corpus's valid pictures
-# (PELLORIN_CORPUS, or beside the checkout), once in the normal build (resident memory after
+# The headless soak: 10,000 slides at No Delay over the picture corpus's valid pictures
+# (tests/corpus, or PELLORIN_CORPUS), once in the normal build (resident memory after
 # the first 1,000 slides must stay within 5 %) and once under AddressSanitizer (its leak
 # check must report nothing at exit).
 #   scripts/soak.sh [SLIDES]
 set -eu
 cd "$(dirname "$0")/.."
 SLIDES=${1:-10000}
-CORPUS=${PELLORIN_CORPUS:-../shared/corpus/A}/files
+CORPUS=${PELLORIN_CORPUS:-tests/corpus}/files
 
 pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT

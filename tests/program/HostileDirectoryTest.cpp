@@ -40,7 +40,7 @@ std::string PngDeclaring(uint32 width, uint32 height)
     return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + ihdr + BigEndian(Crc32(ihdr));
 }
 
-// The first half of a real JPEG from the shared corpus.
+// The first half of a real JPEG from the picture corpus.
 std::string TruncatedJpeg()
 {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(PELLORIN_CORPUS) + "/files")) {

@@ -1,4 +1,4 @@
-// Every file of the shared picture corpus through the roster, as the viewer loads a slide:
+// Every file of the picture corpus through the roster, as the viewer loads a slide:
 // what the manifest expects to decode decodes at the right size and with the pixels an
 // independent decoder (ImageMagick) sees, what it expects to fail fails cleanly, and the
 // rest may do either but never crash, hang or leak.

@@ -24,7 +24,7 @@ std::vector<uint8> CorpusBytes(const std::string& name)
     const std::string path = std::string(PELLORIN_CORPUS) + "/files/" + name;
     std::vector<uint8> bytes = ReadBytes(path);
     if (bytes.empty())
-        throw std::runtime_error("the shared corpus has no file " + path);
+        throw std::runtime_error("the picture corpus has no file " + path);
     return bytes;
 }
 

@@ -10,7 +10,7 @@
 #include "DataIO.h"
 
 std::vector<uint8> ReadBytes(const std::string& path);
-// A file of the shared corpus, by name; throws (failing the test) when it is missing or empty.
+// A file of the picture corpus, by name; throws (failing the test) when it is missing or empty.
 std::vector<uint8> CorpusBytes(const std::string& name);
 
 struct Translation {
