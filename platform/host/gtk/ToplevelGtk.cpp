@@ -123,9 +123,13 @@ void ToplevelGtk::SetMenuStates(const std::vector<MenuItemState>& states)
         fBar->ApplyStates(states);
 }
 
-void ToplevelGtk::Invalidate(const std::vector<PixelRect>& areas, int32 scale)
+void ToplevelGtk::Invalidate()
 {
-    if (fArea == nullptr || scale < 1)
+    if (fArea == nullptr)
+        return;
+    int32 scale = 1;
+    std::vector<PixelRect> areas = fCanvas.Take(&scale);
+    if (scale < 1)
         return;
     for (const PixelRect& area : areas) {
         // The units the area touches.

@@ -34,7 +34,6 @@ public:
 
 private:
     MainThreadGtk& fMainThread;
-    SharedPixels* fPixels;
     std::shared_ptr<ToplevelGtk> fToplevel;
 };
 

@@ -1,7 +1,7 @@
 // Headless windows: implements host::Window in memory.
 // - Frame, title, shown state, size limits, the menu bar model and its states: kept as set.
 // - Present: records the presented areas; a snapshot reads their pixels from the window's
-//   back buffer then (no copy per present) into an image the size of the content frame, in
+//   front buffer then (no copy per present) into an image the size of the content frame, in
 //   device pixels. A buffer of another scale than the window's (one drawn before a change
 //   of scale) is counted but not shown.
 // - Destruction: waits for a client call in flight, then no input reaches the client.
@@ -43,7 +43,7 @@ public:
             // What was shown stays in the image; the back buffer goes with the window.
             std::lock_guard<std::mutex> link(fData.pixelsLink);
             if (fData.backBuffer != nullptr) {
-                std::lock_guard<std::recursive_mutex> pixels(fData.backBuffer->lock);
+                std::lock_guard<std::mutex> pixels(fData.backBuffer->lock);
                 std::lock_guard<std::mutex> guard(fData.lock);
                 fData.Capture();
                 fData.backBuffer = nullptr;
