@@ -256,11 +256,6 @@ void BView::ResizeBy(float dw, float dh)
     ResizeTo(fImpl->frame.Width() + dw, fImpl->frame.Height() + dh);
 }
 
-uint32 BView::ResizingMode() const
-{
-    return fImpl->mode;
-}
-
 void BView::SetResizingMode(uint32 mode)
 {
     fImpl->mode = mode;
@@ -313,11 +308,6 @@ void BView::SetLowColor(uchar r, uchar g, uchar b, uchar a)
     SetLowColor(rgb_color{r, g, b, a});
 }
 
-rgb_color BView::LowColor() const
-{
-    return fImpl->lowColor;
-}
-
 void BView::GetFont(BFont* font) const
 {
     *font = fImpl->font;
@@ -333,11 +323,6 @@ void BView::SetFont(const BFont* font, uint32 mask)
 float BView::StringWidth(const char* text) const
 {
     return fImpl->font.StringWidth(text);
-}
-
-void BView::GetFontHeight(font_height* height) const
-{
-    fImpl->font.GetHeight(height);
 }
 
 void BView::Invalidate()

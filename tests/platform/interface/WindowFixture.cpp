@@ -142,7 +142,7 @@ void WindowTest::TearDown()
 
 void WindowTest::Open()
 {
-    fWindowId = fWindow->LooperId();
+    fWindowId = LooperIdOf(fWindow);
     fWindow->Show();
     fHost = pellorin::headless::WaitForWindow("Recorder");
     ASSERT_NE(fHost, nullptr);
