@@ -154,12 +154,17 @@ void WindowTest::WaitIdle()
     ASSERT_TRUE(WaitUntilIdle(fWindow)) << "the window did not become idle";
 }
 
-void WindowTest::OnWindowThread(const std::function<void()>& call)
+void WindowTest::PostToWindowThread(const std::function<void()>& call)
 {
     // The window owns the copy, so a watchdog that gives up leaves nothing dangling.
     BMessage message(kRunCall);
     message.AddPointer("call", new std::function<void()>(call));
     fWindow->PostMessage(&message);
+}
+
+void WindowTest::OnWindowThread(const std::function<void()>& call)
+{
+    PostToWindowThread(call);
     WaitIdle();
 }
 
