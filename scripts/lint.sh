@@ -89,4 +89,21 @@ if report cppcheck "$OUT/cppcheck.log" "" \
     failed=1
 fi
 
+start=$(now)
+# include-what-you-use over the program's code: a C, C++ or POSIX header whose names a file
+# uses without including it, nor a Be API header that exports it ("IWYU pragma: export").
+# The Be API headers bringing one another is how the program is written against them.
+if command -v iwyu_tool >/dev/null 2>&1; then
+    iwyu_tool -p "$BUILD" -j "$JOBS" app window view -- -Xiwyu --no_fwd_decls >"$OUT/iwyu.log" 2>&1 || true
+    awk '/ should add these lines:$/ { file = $1; adding = 1; next }
+        /^$|should remove these lines:/ { adding = 0 }
+        adding && /^#include </ { print file ":1:1: missing " $0 " [include-what-you-use]" }
+        /: (error|fatal error): / { print }' "$OUT/iwyu.log" >"$OUT/iwyu.missing"
+    report include-what-you-use "$OUT/iwyu.missing" "" \
+        "include the header, or the Be API header that brings it; $OUT/iwyu.log has the full output" || true
+else
+    echo "lint: iwyu is missing (scripts/ensure-deps.sh installs it)" >&2
+    failed=1
+fi
+
 exit "$failed"
