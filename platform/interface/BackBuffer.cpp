@@ -64,6 +64,26 @@ cairo_rectangle_int_t BoxPixels(double x0, double y0, double x1, double y1, bool
     return cairo_rectangle_int_t{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
+// A surface of width x height device pixels at scale holding old's pixels where they were
+// (old may be NULL); what no view paints shows the default view colour, so a resize
+// repaints only what it exposes.
+Surface Resized(cairo_surface_t* old, int32 width, int32 height, int32 scale)
+{
+    Surface fresh(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_surface_set_device_scale(fresh.get(), scale, scale);
+    Context cr(cairo_create(fresh.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    if (old != nullptr) {
+        cairo_set_source_surface(cr.get(), old, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr.get());
+    }
+    cr.reset();
+    cairo_surface_flush(fresh.get());
+    return fresh;
+}
+
 }   // namespace
 
 Reach Reach::Box(double left, double top, double right, double bottom, bool opaque)
@@ -114,27 +134,10 @@ void BackBuffer::Resize(int32 width, int32 height, int32 scale)
         cairo_surface_get_device_scale(fSurface.get(), &oldScale, nullptr);
     if (fSurface != nullptr && Width() == width && Height() == height && oldScale == scale)
         return;
-    Surface fresh(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    cairo_surface_set_device_scale(fresh.get(), scale, scale);
-    Context cr(cairo_create(fresh.get()));
-    // What no view paints shows the default view colour, and the old pixels stay where
-    // they were: a resize repaints only what it exposes.
-    cairo_set_source_rgb(cr.get(), 1, 1, 1);
-    cairo_paint(cr.get());
-    if (fSurface != nullptr) {
-        cairo_set_source_surface(cr.get(), fSurface.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr.get());
-    }
-    cr.reset();
-    fSurface = std::move(fresh);
-    // Between updates the front holds what the back does.
-    Surface front(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    cairo_surface_flush(fSurface.get());
-    const int32 stride = cairo_image_surface_get_stride(fSurface.get());
-    memcpy(cairo_image_surface_get_data(front.get()), cairo_image_surface_get_data(fSurface.get()),
-        size_t(stride) * size_t(height));
-    cairo_surface_mark_dirty(front.get());
+    fSurface = Resized(fSurface.get(), width, height, scale);
+    // The front likewise, from its own pixels: it never shows what an update has not
+    // finished.
+    Surface front = Resized(fFront.get(), width, height, scale);
     {
         std::lock_guard<std::mutex> guard(fShared.lock);
         std::swap(fFront, front);

@@ -51,6 +51,9 @@ void ToplevelGtk::Build()
     gtk_widget_show(overlay);
 
     g_signal_connect(overlay, "get-child-position", G_CALLBACK(PlaceBar), this);
+    // The window shows its front buffer as it is now until the first update is presented.
+    int32 scale = 1;
+    fCanvas.Take(&scale);
     g_signal_connect(fArea, "draw", G_CALLBACK(Draw), this);
     g_signal_connect(fWindow, "configure-event", G_CALLBACK(Configured), this);
     g_signal_connect(fWindow, "map-event", G_CALLBACK(Mapped), this);
