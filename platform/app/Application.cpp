@@ -236,4 +236,3 @@ int32 BApplication::CountWindows() const
 {
     return int32(LooperRegistry::Windows().size());
 }
-

@@ -11,8 +11,7 @@ namespace pellorin::host {
 
 WindowGtk::WindowGtk(
     MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens, WindowClient* client, const WindowParams& params)
-    : fMainThread(mainThread),
-      fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
+    : fMainThread(mainThread), fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
 {
     fMainThread.Post([toplevel = fToplevel] { toplevel->Build(); });
 }

@@ -50,8 +50,8 @@ std::vector<uint32> Expose(CanvasGtk& canvas)
     cairo_surface_flush(screen);
     std::vector<uint32> pixels(size_t(kWidth) * kHeight);
     for (int32 y = 0; y < kHeight; y++) {
-        memcpy(&pixels[size_t(y) * kWidth], cairo_image_surface_get_data(screen) + y * cairo_image_surface_get_stride(screen),
-            size_t(kWidth) * 4);
+        memcpy(&pixels[size_t(y) * kWidth],
+            cairo_image_surface_get_data(screen) + y * cairo_image_surface_get_stride(screen), size_t(kWidth) * 4);
     }
     cairo_surface_destroy(screen);
     for (uint32& pixel : pixels)
