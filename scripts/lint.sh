@@ -1,7 +1,8 @@
 #!/bin/sh
 # Lints the project's own C++ code (app/ window/ view/ platform/ tools/ bench/ tests/; not
 # generated sources such as the packed resources, nor system headers): the formatter check
-# (.clang-format), clang-tidy (.clang-tidy) and cppcheck. Each finding is printed once as
+# (.clang-format), clang-tidy (.clang-tidy), cppcheck, and include-what-you-use over the
+# program's code (app/ window/ view/). Each finding is printed once as
 # "file:line:col: ... [check]"; any finding fails the run. clang-tidy and cppcheck take the
 # compile commands of a configured build directory: BUILD (the first argument), "build"
 # unless given. clang-tidy runs LINT_JOBS units at a time (one per core unless given); its
