@@ -58,6 +58,7 @@ public:
     void SetHighColor(rgb_color color);
     void SetHighColor(uchar r, uchar g, uchar b, uchar a = 255);
     rgb_color HighColor() const;
+    // Accepted for the Be API's sake; nothing this platform draws uses the low colour.
     void SetLowColor(rgb_color color);
     void SetLowColor(uchar r, uchar g, uchar b, uchar a = 255);
 

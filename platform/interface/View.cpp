@@ -298,9 +298,9 @@ rgb_color BView::HighColor() const
     return fImpl->highColor;
 }
 
-void BView::SetLowColor(rgb_color color)
+void BView::SetLowColor(rgb_color)
 {
-    fImpl->lowColor = color;
+    // Nothing here draws in the low colour: no pattern, no text background uses it.
 }
 
 void BView::SetLowColor(uchar r, uchar g, uchar b, uchar a)
