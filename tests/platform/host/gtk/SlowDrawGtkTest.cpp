@@ -23,7 +23,7 @@ constexpr uint32 kGreen = 0x00FF00;
 // Fills itself with its colour; with block set, then waits for the test to let it go.
 class LatchedView : public BView {
 public:
-    LatchedView(BRect frame) : BView(frame, "latched", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
+    explicit LatchedView(BRect frame) : BView(frame, "latched", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
     {
         SetViewColor(0, 0, 0);
     }
