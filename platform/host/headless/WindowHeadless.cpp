@@ -40,7 +40,7 @@ public:
             fData.client = nullptr;
         }
         {
-            // What was shown stays in the image; the back buffer goes with the window.
+            // What was shown stays in the image; the front buffer goes with the window.
             std::lock_guard<std::mutex> link(fData.pixelsLink);
             if (fData.backBuffer != nullptr) {
                 std::lock_guard<std::mutex> pixels(fData.backBuffer->lock);
