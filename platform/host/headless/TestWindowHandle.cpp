@@ -83,8 +83,8 @@ TestWindowHandle::Image TestWindowHandle::Snapshot()
 {
     std::lock_guard<std::mutex> link(fData->pixelsLink);
     std::unique_lock<std::mutex> pixels;
-    if (fData->backBuffer != nullptr)
-        pixels = std::unique_lock<std::mutex>(fData->backBuffer->lock);
+    if (fData->frontBuffer != nullptr)
+        pixels = std::unique_lock<std::mutex>(fData->frontBuffer->lock);
     std::lock_guard<std::mutex> guard(fData->lock);
     fData->Capture();
     return fData->image;

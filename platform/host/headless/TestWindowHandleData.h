@@ -22,7 +22,7 @@ struct TestWindowHandle::Data {
     // Locks in this order: pixelsLink, the front buffer's lock, lock.
     std::mutex pixelsLink;
     // The window's front buffer, until the window is destroyed (pixelsLink held).
-    host::SharedPixels* backBuffer = nullptr;
+    host::SharedPixels* frontBuffer = nullptr;
     std::mutex lock;
     BRect frame;
     std::string title;
@@ -76,7 +76,7 @@ struct TestWindowHandle::Data {
     // Copies the unread areas from the front buffer into the image (its lock and lock held).
     void Capture()
     {
-        const host::PixelBuffer* buffer = backBuffer != nullptr ? &backBuffer->buffer : nullptr;
+        const host::PixelBuffer* buffer = frontBuffer != nullptr ? &frontBuffer->buffer : nullptr;
         if (buffer != nullptr && buffer->data != nullptr && buffer->scale == scale) {
             for (int i = 0; i < cairo_region_num_rectangles(unread); i++) {
                 cairo_rectangle_int_t area;

@@ -19,7 +19,7 @@ public:
         : fWindow(std::move(window)), fData(*fWindow->fData)
     {
         fData.client = client;
-        fData.backBuffer = params.pixels;
+        fData.frontBuffer = params.pixels;
         fData.frame = params.frame;
         fData.title = params.title;
         fData.resizable = params.resizable;
@@ -42,11 +42,11 @@ public:
         {
             // What was shown stays in the image; the front buffer goes with the window.
             std::lock_guard<std::mutex> link(fData.pixelsLink);
-            if (fData.backBuffer != nullptr) {
-                std::lock_guard<std::mutex> pixels(fData.backBuffer->lock);
+            if (fData.frontBuffer != nullptr) {
+                std::lock_guard<std::mutex> pixels(fData.frontBuffer->lock);
                 std::lock_guard<std::mutex> guard(fData.lock);
                 fData.Capture();
-                fData.backBuffer = nullptr;
+                fData.frontBuffer = nullptr;
             }
         }
         std::lock_guard<std::mutex> guard(fData.lock);
@@ -120,7 +120,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(fData.lock);
         TestWindowHandle::Image& image = fData.image;
-        const host::PixelBuffer buffer = fData.backBuffer != nullptr ? fData.backBuffer->buffer : host::PixelBuffer{};
+        const host::PixelBuffer buffer = fData.frontBuffer != nullptr ? fData.frontBuffer->buffer : host::PixelBuffer{};
         fData.presents++;
         // The bounding box of the clipped areas that hold any pixel.
         int32 boxLeft = image.width, boxTop = image.height, boxRight = 0, boxBottom = 0;

@@ -61,7 +61,7 @@ struct TestPixels {
     PixelBuffer Buffer() const;
     // As a window does: makes these pixels its front buffer (under the buffer's lock) and
     // presents areas of it.
-    void Present(Window& window, SharedPixels& backBuffer, const std::vector<PixelRect>& areas) const;
+    void Present(Window& window, SharedPixels& frontBuffer, const std::vector<PixelRect>& areas) const;
 
     int32 width;
     int32 height;
