@@ -1,7 +1,8 @@
 #!/bin/sh
 # Lints the project's own C++ code (app/ window/ view/ platform/ tools/ bench/ tests/; not
 # generated sources such as the packed resources, nor system headers): the formatter check
-# (.clang-format), clang-tidy (.clang-tidy) and cppcheck. Each finding is printed once as
+# (.clang-format), clang-tidy (.clang-tidy), cppcheck, and include-what-you-use over the
+# program's code (app/ window/ view/). Each finding is printed once as
 # "file:line:col: ... [check]"; any finding fails the run. clang-tidy and cppcheck take the
 # compile commands of a configured build directory: BUILD (the first argument), "build"
 # unless given. clang-tidy runs LINT_JOBS units at a time (one per core unless given); its
@@ -86,6 +87,23 @@ cppcheck --project="$OUT/commands/compile_commands.json" -j "$JOBS" --quiet --in
 if report cppcheck "$OUT/cppcheck.log" "" \
     "a false finding is silenced on the line above it: // cppcheck-suppress ID ; why" && [ -s "$OUT/cppcheck.log" ]; then
     cat "$OUT/cppcheck.log" >&2
+    failed=1
+fi
+
+start=$(now)
+# include-what-you-use over the program's code: a C, C++ or POSIX header whose names a file
+# uses without including it, nor a Be API header that exports it ("IWYU pragma: export").
+# The Be API headers bringing one another is how the program is written against them.
+if command -v iwyu_tool >/dev/null 2>&1; then
+    iwyu_tool -p "$BUILD" -j "$JOBS" app window view -- -Xiwyu --no_fwd_decls >"$OUT/iwyu.log" 2>&1 || true
+    awk '/ should add these lines:$/ { file = $1; adding = 1; next }
+        /^$|should remove these lines:/ { adding = 0 }
+        adding && /^#include </ { print file ":1:1: missing " $0 " [include-what-you-use]" }
+        /: (error|fatal error): / { print }' "$OUT/iwyu.log" >"$OUT/iwyu.missing"
+    report include-what-you-use "$OUT/iwyu.missing" "" \
+        "include the header, or the Be API header that brings it; $OUT/iwyu.log has the full output" || true
+else
+    echo "lint: iwyu is missing (scripts/ensure-deps.sh installs it)" >&2
     failed=1
 fi
 

@@ -7,6 +7,9 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <Roster.h>
+#include <Statable.h>
+
+#include <cstddef>
 
 #include "MessageCodes.h"
 

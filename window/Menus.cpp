@@ -7,6 +7,9 @@
 #include <MenuItem.h>
 #include <Message.h>
 
+#include <cstddef>
+#include <initializer_list>
+
 #include "DisplayView.h"
 #include "MessageCodes.h"
 

@@ -7,6 +7,7 @@
 #include <Message.h>
 #include <OS.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

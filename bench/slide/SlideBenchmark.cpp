@@ -247,7 +247,7 @@ int main(int argc, char** argv)
     auto* application = new BApplication("application/x-vnd.Zelkor-Pellorin");
     std::thread loop([application] { application->Run(); });
     sWindow = new BenchWindow();
-    const int64 windowId = sWindow->LooperId();
+    const int64 windowId = LooperIdOf(sWindow);
     sWindow->Show();
     sHostWindow = headless::WaitForWindow("Pellorin");
     WaitUntilIdle(sWindow);

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     std::thread loop([application] { application->Run(); });
 
     CDisplayWindow* window = new CDisplayWindow(BRect(50, 50, 1330, 770));
-    int64 windowId = window->LooperId();
+    int64 windowId = LooperIdOf(window);
     window->Show();
 
     BMessage noDelay(MSG_SET_PERIOD);

@@ -21,6 +21,7 @@
 #include "host/Host.h"
 #include "storage/PathUtil.h"
 
+using pellorin::app::LooperAccess;
 using pellorin::app::LooperRegistry;
 
 BApplication* be_app = nullptr;
@@ -82,7 +83,7 @@ bool WindowWent(const AskedWindow& window, std::chrono::steady_clock::time_point
 
 void pellorin::app::RegisterWindowLooper(BLooper* looper, bool isWindow)
 {
-    LooperRegistry::SetWindow(looper->LooperId(), looper, isWindow);
+    LooperRegistry::SetWindow(LooperAccess::Id(looper), looper, isWindow);
 }
 
 BApplication::BApplication(const char* signature) : BLooper("application")
@@ -231,20 +232,7 @@ void BApplication::ObscureCursor()
     pellorin::host::Get().ObscureCursor();
 }
 
-const char* BApplication::Signature() const
-{
-    return fSignature;
-}
-
 int32 BApplication::CountWindows() const
 {
     return int32(LooperRegistry::Windows().size());
-}
-
-BWindow* BApplication::WindowAt(int32 index) const
-{
-    std::vector<LooperRegistry::WindowEntry> windows = LooperRegistry::Windows();
-    if (index < 0 || size_t(index) >= windows.size())
-        return nullptr;
-    return static_cast<BWindow*>(windows[size_t(index)].looper);
 }

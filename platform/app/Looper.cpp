@@ -20,7 +20,6 @@ struct BLooper::State : LooperCore {
 
     // Touched on the looper's thread, or by others with the looper locked.
     std::vector<BHandler*> handlers;
-    BMessage* current = nullptr;
 
     bool Owns(BHandler* handler) const
     {
@@ -34,9 +33,7 @@ struct BLooper::State : LooperCore {
         BHandler* handler = envelope.handler != nullptr ? envelope.handler : looper;
         // The handler may have been removed since the message was posted.
         if (Owns(handler)) {
-            current = envelope.message.get();
             looper->DispatchMessage(envelope.message.get(), handler);
-            current = nullptr;
         }
         Unlock();
         DoneHandling();
@@ -229,11 +226,6 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 void BLooper::MessageReceived(BMessage* message)
 {
     BHandler::MessageReceived(message);
-}
-
-BMessage* BLooper::CurrentMessage() const
-{
-    return fState->current;
 }
 
 void BLooper::AddHandler(BHandler* handler)

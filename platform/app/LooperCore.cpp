@@ -1,5 +1,7 @@
 #include "LooperCore.h"
 
+#include <algorithm>
+
 #include "host/Host.h"
 
 namespace pellorin::app {
@@ -45,7 +47,7 @@ status_t LooperCore::Enqueue(Envelope envelope, uint64* ticket)
             *ticket = ++fPostedCount;
         else
             ++fPostedCount;
-        wakeHost = fHostDriven;
+        wakeHost = fPhase == Phase::kHostDriven;
         // Notified under the lock: the message may make the looper quit and free this
         // core the moment the lock is released, so nothing of it is touched after.
         fQueueChanged.notify_all();
@@ -82,7 +84,7 @@ void LooperCore::Wake()
     {
         std::lock_guard<std::mutex> guard(fQueueLock);
         fWakeRequested = true;
-        wakeHost = fHostDriven;
+        wakeHost = fPhase == Phase::kHostDriven;
         fQueueChanged.notify_all();
     }
     if (wakeHost)
@@ -93,8 +95,7 @@ void LooperCore::EndLoop(bool deleteLooper)
 {
     {
         std::lock_guard<std::mutex> guard(fQueueLock);
-        fEndLoop = true;
-        fDeleteOnEnd = fDeleteOnEnd || deleteLooper;
+        fEnding = std::max(fEnding, deleteLooper ? Ending::kEndAndDelete : Ending::kEnd);
     }
     Wake();
 }
@@ -119,29 +120,29 @@ bool LooperCore::IsAlive()
 bool LooperCore::IsIdle()
 {
     std::lock_guard<std::mutex> guard(fQueueLock);
-    if (!fQueue.empty() || fHandling)
+    if (!fQueue.empty() || fActivity == Activity::kHandling)
         return false;
-    if (!fRunning || fHostDriven)
+    if (fPhase != Phase::kRunning)
         return true;
-    return fWaiting && !fWakeRequested && fWaitDeadline > host::Get().Now();
+    return fActivity == Activity::kWaiting && !fWakeRequested && fWaitDeadline > host::Get().Now();
 }
 
 bool LooperCore::WaitForWork(bigtime_t deadline, Envelope* envelope)
 {
     std::unique_lock<std::mutex> lock(fQueueLock);
-    if (!fEndLoop && fQueue.empty() && !fWakeRequested && deadline > host::Get().Now()) {
-        fWaiting = true;
+    if (fEnding == Ending::kNone && fQueue.empty() && !fWakeRequested && deadline > host::Get().Now()) {
+        fActivity = Activity::kWaiting;
         fWaitDeadline = deadline;
         host::Get().WaitUntil(fQueueChanged, lock, deadline);
-        fWaiting = false;
+        fActivity = Activity::kBusy;
     }
     fWakeRequested = false;
-    if (fEndLoop)
+    if (fEnding != Ending::kNone)
         return false;
     if (!fQueue.empty()) {
         *envelope = std::move(fQueue.front());
         fQueue.pop_front();
-        fHandling = true;
+        fActivity = Activity::kHandling;
     }
     return true;
 }
@@ -156,56 +157,51 @@ bool LooperCore::TakeNext(Envelope* envelope)
 {
     std::lock_guard<std::mutex> guard(fQueueLock);
     fWakeRequested = false;
-    if (fEndLoop || fQueue.empty())
+    if (fEnding != Ending::kNone || fQueue.empty())
         return false;
     *envelope = std::move(fQueue.front());
     fQueue.pop_front();
-    fHandling = true;
+    fActivity = Activity::kHandling;
     return true;
 }
 
 void LooperCore::DoneHandling()
 {
     std::lock_guard<std::mutex> guard(fQueueLock);
-    fHandling = false;
+    fActivity = Activity::kBusy;
     fHandledCount++;
 }
 
 bool LooperCore::LoopEnded()
 {
     std::lock_guard<std::mutex> guard(fQueueLock);
-    return fEndLoop;
+    return fEnding != Ending::kNone;
 }
 
 bool LooperCore::DeleteOnEnd()
 {
     std::lock_guard<std::mutex> guard(fQueueLock);
-    return fDeleteOnEnd;
+    return fEnding == Ending::kEndAndDelete;
 }
 
 void LooperCore::WillRun()
 {
     std::lock_guard<std::mutex> guard(fQueueLock);
-    fRunning = true;
-    fFinished = false;
+    fPhase = Phase::kRunning;
 }
 
 void LooperCore::LoopStarted(bool hostDriven)
 {
     fLoopThread = std::this_thread::get_id();
     std::lock_guard<std::mutex> guard(fQueueLock);
-    fRunning = true;
-    fHostDriven = hostDriven;
-    fFinished = false;
+    fPhase = hostDriven ? Phase::kHostDriven : Phase::kRunning;
 }
 
 void LooperCore::LoopFinished()
 {
     {
         std::lock_guard<std::mutex> guard(fQueueLock);
-        fRunning = false;
-        fHostDriven = false;
-        fFinished = true;
+        fPhase = Phase::kFinished;
         fFinishedChanged.notify_all();
     }
 }
@@ -213,13 +209,13 @@ void LooperCore::LoopFinished()
 bool LooperCore::IsRunning()
 {
     std::lock_guard<std::mutex> guard(fQueueLock);
-    return fRunning;
+    return fPhase == Phase::kRunning || fPhase == Phase::kHostDriven;
 }
 
 void LooperCore::WaitFinished()
 {
     std::unique_lock<std::mutex> lock(fQueueLock);
-    fFinishedChanged.wait(lock, [this] { return fFinished; });
+    fFinishedChanged.wait(lock, [this] { return fPhase == Phase::kFinished; });
 }
 
 void LooperCore::Lock()

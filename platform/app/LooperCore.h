@@ -95,21 +95,26 @@ private:
     const int64 fId;
     BLooper* const fOwner;
 
+    // Where the loop is in its life: WillRun or LoopStarted make it run (on its own
+    // thread, or driven by the host's loop), LoopFinished ends it.
+    enum class Phase { kNotStarted, kRunning, kHostDriven, kFinished };
+    // What a running loop does now: DoneHandling and a wait's return make it busy.
+    enum class Activity { kBusy, kWaiting, kHandling };
+    // What EndLoop asked for; never goes back.
+    enum class Ending { kNone, kEnd, kEndAndDelete };
+
+    // All guarded by fQueueLock.
     std::mutex fQueueLock;
     std::condition_variable fQueueChanged;
     std::deque<Envelope> fQueue;
     bool fAlive = true;
-    bool fEndLoop = false;
-    bool fDeleteOnEnd = false;
     bool fWakeRequested = false;
-    bool fHandling = false;
+    Phase fPhase = Phase::kNotStarted;
+    Activity fActivity = Activity::kBusy;
+    Ending fEnding = Ending::kNone;
     uint64 fPostedCount = 0;
     uint64 fHandledCount = 0;
-    bool fWaiting = false;
-    bigtime_t fWaitDeadline = B_INFINITE_TIMEOUT;
-    bool fRunning = false;
-    bool fHostDriven = false;
-    bool fFinished = false;
+    bigtime_t fWaitDeadline = B_INFINITE_TIMEOUT;   // while kWaiting
     std::condition_variable fFinishedChanged;
 
     std::atomic<std::thread::id> fLoopThread{};

@@ -180,11 +180,6 @@ status_t BMessage::FindInt64(const char* name, int64* value) const
     return fFields->Copy<int64>(name, 0, value);
 }
 
-status_t BMessage::FindBool(const char* name, bool* value) const
-{
-    return fFields->Copy<bool>(name, 0, value);
-}
-
 status_t BMessage::FindFloat(const char* name, float* value) const
 {
     return fFields->Copy<float>(name, 0, value);

@@ -43,12 +43,12 @@ struct PixelBuffer {
     int32 scale = 1;
 };
 
-// A window's back buffer, shared with the desktop so that it shows the pixels without a
-// copy of its own. The window changes the pixels, and replaces the buffer, only with lock
-// held; the host reads them only with lock held. Recursive: an update may run inside the
-// Draw of another.
+// A window's front buffer: the pixels of its last whole update, which the desktop shows.
+// The window draws elsewhere and changes these pixels, or replaces the buffer, only with
+// lock held, and only for as long as a copy takes; the host reads them only with lock
+// held. No program code runs under lock: neither side ever waits for a Draw.
 struct SharedPixels {
-    std::recursive_mutex lock;
+    std::mutex lock;
     PixelBuffer buffer;   // data NULL until the window has pixels
 };
 
@@ -113,7 +113,7 @@ struct WindowParams {
     bool resizable = true;
     bool closable = true;
     bool zoomable = true;
-    // The window's back buffer (the whole content, bar included); outlives the host window.
+    // The window's front buffer (the whole content, bar included); outlives the host window.
     SharedPixels* pixels = nullptr;
 };
 
@@ -137,9 +137,10 @@ public:
     // Device pixels per unit of the content, in each direction, as the desktop shows the
     // window now; at least 1. Any thread; HostScaleChanged tells of a change.
     virtual int32 ScaleFactor() = 0;
-    // Shows the areas of the back buffer (WindowParams::pixels) on the screen as one: no
-    // frame shows some of them changed and others not yet. Called with its lock held; the
-    // host reads the pixels then or later, under the lock.
+    // Shows the areas of the front buffer (WindowParams::pixels) on the screen as one: no
+    // frame shows some of them changed and others not yet, nor a part of an update with
+    // the rest of the window from an older one. Called with its lock held, which the host
+    // does not take again; the host reads the pixels then or later, under the lock.
     virtual void Present(const std::vector<PixelRect>& areas) = 0;
 };
 

@@ -33,9 +33,7 @@ public:
     // Hides the mouse pointer until the user next moves the mouse.
     void ObscureCursor();
 
-    const char* Signature() const;
     int32 CountWindows() const;
-    BWindow* WindowAt(int32 index) const;
 
 private:
     char fSignature[B_MIME_TYPE_LENGTH];

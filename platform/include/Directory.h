@@ -24,8 +24,6 @@ public:
     status_t GetNextEntry(BEntry* entry, bool traverse = false);
     status_t Rewind();
     int32 CountEntries();
-    // The directory's own entry.
-    status_t GetEntry(BEntry* entry) const;
     // The absolute path it was opened at.
     const char* PathName() const;
 

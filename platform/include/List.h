@@ -26,7 +26,6 @@ public:
     void* FirstItem() const;
     void* LastItem() const;
     int32 IndexOf(void* item) const;
-    bool HasItem(void* item) const;
     int32 CountItems() const;
     bool IsEmpty() const;
 

@@ -9,6 +9,10 @@
 
 class BMessage;
 
+namespace pellorin::app {
+class LooperAccess;
+}
+
 class BLooper : public BHandler {
 public:
     explicit BLooper(const char* name = nullptr);
@@ -36,9 +40,6 @@ public:
     virtual void DispatchMessage(BMessage* message, BHandler* handler);
     void MessageReceived(BMessage* message) override;
 
-    // The message being handled, or NULL between messages.
-    BMessage* CurrentMessage() const;
-
     void AddHandler(BHandler* handler);
     bool RemoveHandler(BHandler* handler);
 
@@ -50,9 +51,6 @@ public:
     thread_id Thread() const;
     // True on the looper's own thread.
     bool IsLooperThread() const;
-
-    // Unique, never reused id of this looper, for messengers.
-    int64 LooperId() const;
 
 protected:
     // Platform hook for loopers with a timer (window pulses): the clock reading at
@@ -72,6 +70,10 @@ protected:
 
 private:
     friend class BMessenger;
+    // The other kits and the tests reach the id through this.
+    friend class pellorin::app::LooperAccess;
+    // Unique, never reused id of this looper, for messengers.
+    int64 LooperId() const;
     struct State;
     std::shared_ptr<State> fState;
 };

@@ -34,7 +34,6 @@ public:
     status_t FindInt32(const char* name, int32* value) const;
     status_t FindInt32(const char* name, int32 index, int32* value) const;
     status_t FindInt64(const char* name, int64* value) const;
-    status_t FindBool(const char* name, bool* value) const;
     status_t FindFloat(const char* name, float* value) const;
     // The string stays owned by the message.
     status_t FindString(const char* name, const char** value) const;

@@ -1,5 +1,7 @@
-// The system clock.
+// The system clock, and the POSIX process calls the kits sit on (chdir).
 #pragma once
+
+#include <unistd.h>   // IWYU pragma: export
 
 #include "SupportDefs.h"
 

@@ -20,7 +20,6 @@ public:
     constexpr float Height() const { return bottom - top; }
     constexpr bool IsValid() const { return left <= right && top <= bottom; }
     constexpr BPoint LeftTop() const { return BPoint(left, top); }
-    constexpr BPoint RightBottom() const { return BPoint(right, bottom); }
 
     constexpr void Set(float l, float t, float r, float b)
     {
@@ -63,10 +62,6 @@ public:
     constexpr bool Contains(const BRect& r) const
     {
         return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
-    }
-    constexpr bool Intersects(const BRect& r) const
-    {
-        return IsValid() && r.IsValid() && left <= r.right && r.left <= right && top <= r.bottom && r.top <= bottom;
     }
     // Intersection; invalid when they do not meet.
     constexpr BRect operator&(const BRect& r) const

@@ -1,7 +1,7 @@
 // Something with a POSIX stat record: an entry or an open node.
 #pragma once
 
-#include <sys/stat.h>
+#include <sys/stat.h>   // IWYU pragma: export
 
 #include "SupportDefs.h"
 

@@ -49,7 +49,6 @@ public:
     void MoveBy(float dx, float dy);
     void ResizeTo(float width, float height);
     void ResizeBy(float dw, float dh);
-    uint32 ResizingMode() const;
     void SetResizingMode(uint32 mode);
     uint32 Flags() const;
 
@@ -59,14 +58,13 @@ public:
     void SetHighColor(rgb_color color);
     void SetHighColor(uchar r, uchar g, uchar b, uchar a = 255);
     rgb_color HighColor() const;
+    // Accepted for the Be API's sake; nothing this platform draws uses the low colour.
     void SetLowColor(rgb_color color);
     void SetLowColor(uchar r, uchar g, uchar b, uchar a = 255);
-    rgb_color LowColor() const;
 
     void GetFont(BFont* font) const;
     void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
     float StringWidth(const char* text) const;
-    void GetFontHeight(font_height* height) const;
 
     void MovePenTo(BPoint point);
     void MovePenTo(float x, float y);

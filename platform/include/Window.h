@@ -23,7 +23,6 @@ public:
     // Puts the window on screen; the first call starts its thread.
     virtual void Show();
     virtual void Hide();
-    bool IsHidden() const;
 
     void Quit() override;
     bool QuitRequested() override;
@@ -63,9 +62,6 @@ public:
     bigtime_t PulseRate() const;
     // The first menu bar added as a child; it receives the shortcuts.
     BMenuBar* KeyMenuBar() const;
-
-    // Repaints what is marked now instead of when the update message comes.
-    void UpdateIfNeeded();
 
 protected:
     bigtime_t NextTimerDeadline() override;

@@ -4,7 +4,9 @@
 #include "BackBuffer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -62,6 +64,26 @@ cairo_rectangle_int_t BoxPixels(double x0, double y0, double x1, double y1, bool
     return cairo_rectangle_int_t{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
+// A surface of width x height device pixels at scale holding old's pixels where they were
+// (old may be NULL); what no view paints shows the default view colour, so a resize
+// repaints only what it exposes.
+Surface Resized(cairo_surface_t* old, int32 width, int32 height, int32 scale)
+{
+    Surface fresh(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_surface_set_device_scale(fresh.get(), scale, scale);
+    Context cr(cairo_create(fresh.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    if (old != nullptr) {
+        cairo_set_source_surface(cr.get(), old, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr.get());
+    }
+    cr.reset();
+    cairo_surface_flush(fresh.get());
+    return fresh;
+}
+
 }   // namespace
 
 Reach Reach::Box(double left, double top, double right, double bottom, bool opaque)
@@ -101,7 +123,6 @@ int32 BackBuffer::Height() const
 
 void BackBuffer::Resize(int32 width, int32 height, int32 scale)
 {
-    std::lock_guard<std::recursive_mutex> guard(fShared.lock);
     // Marks in device pixels of another scale name other pixels.
     if (scale != fScale)
         fMarked.reset(cairo_region_create());
@@ -113,25 +134,19 @@ void BackBuffer::Resize(int32 width, int32 height, int32 scale)
         cairo_surface_get_device_scale(fSurface.get(), &oldScale, nullptr);
     if (fSurface != nullptr && Width() == width && Height() == height && oldScale == scale)
         return;
-    Surface fresh(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    cairo_surface_set_device_scale(fresh.get(), scale, scale);
-    Context cr(cairo_create(fresh.get()));
-    // What no view paints shows the default view colour, and the old pixels stay where
-    // they were: a resize repaints only what it exposes.
-    cairo_set_source_rgb(cr.get(), 1, 1, 1);
-    cairo_paint(cr.get());
-    if (fSurface != nullptr) {
-        cairo_set_source_surface(cr.get(), fSurface.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr.get());
+    fSurface = Resized(fSurface.get(), width, height, scale);
+    // The front likewise, from its own pixels: it never shows what an update has not
+    // finished.
+    Surface front = Resized(fFront.get(), width, height, scale);
+    {
+        std::lock_guard<std::mutex> guard(fShared.lock);
+        std::swap(fFront, front);
+        fShared.buffer.data = cairo_image_surface_get_data(fFront.get());
+        fShared.buffer.width = width;
+        fShared.buffer.height = height;
+        fShared.buffer.stride = cairo_image_surface_get_stride(fFront.get());
+        fShared.buffer.scale = scale;
     }
-    cr.reset();
-    fSurface = std::move(fresh);
-    fShared.buffer.data = cairo_image_surface_get_data(fSurface.get());
-    fShared.buffer.width = width;
-    fShared.buffer.height = height;
-    fShared.buffer.stride = cairo_image_surface_get_stride(fSurface.get());
-    fShared.buffer.scale = scale;
     ForgetPlainAreas();
     // Marks outside the new size can never be painted.
     cairo_rectangle_int_t all = {0, 0, width, height};
@@ -170,9 +185,29 @@ void BackBuffer::ForgetPlainAreas()
     fPlainAreas.clear();
 }
 
+BackBuffer::Pass& BackBuffer::CurrentPass() const
+{
+    assert(fPass != nullptr && "drawn only within an update");
+    return *fPass;
+}
+
+void BackBuffer::CopyToFront(const std::vector<pellorin::host::PixelRect>& areas)
+{
+    // Both have the same size and format (Resize makes them together).
+    const uint8* from = cairo_image_surface_get_data(fSurface.get());
+    uint8* to = cairo_image_surface_get_data(fFront.get());
+    const int32 stride = cairo_image_surface_get_stride(fSurface.get());
+    for (const pellorin::host::PixelRect& area : areas) {
+        for (int32 y = area.y; y < area.y + area.height; y++) {
+            size_t offset = size_t(y) * size_t(stride) + size_t(area.x) * 4;
+            memcpy(to + offset, from + offset, size_t(area.width) * 4);
+        }
+    }
+}
+
 void BackBuffer::FillViewColour(const cairo_region_t* area)
 {
-    Pass& current = *fPass;
+    Pass& current = CurrentPass();
     if (cairo_region_is_empty(area))
         return;
     cairo_t* cr = current.cr.get();
@@ -195,33 +230,28 @@ void BackBuffer::FillViewColour(const cairo_region_t* area)
 
 void BackBuffer::Update(const std::function<void()>& drawViews, pellorin::host::Window* host)
 {
+    assert(fPass == nullptr && "no update runs inside another");
     if (cairo_region_is_empty(fMarked.get()))
         return;
-    // An update run from inside a Draw: the fill that Draw still owes goes first, or it
-    // would land over what this update draws.
-    if (fPass != nullptr && fPass->view != nullptr) {
-        FillViewColour(fPass->pending.get());
-        fPass->pending.reset(cairo_region_create());
-    }
-    // The desktop reads the back buffer between updates, never in the middle of one.
-    std::lock_guard<std::recursive_mutex> guard(fShared.lock);
     Pass current;
     // What Draw marks goes into the next update, not into this one.
     current.marked = std::exchange(fMarked, Region(cairo_region_create()));
     current.cr.reset(cairo_create(fSurface.get()));
     current.painted.reset(cairo_region_create());
     current.skipped.reset(cairo_region_create());
-    current.outer = fPass;
     fPass = &current;
     drawViews();
-    fPass = current.outer;
+    fPass = nullptr;
     current.cr.reset();
     cairo_surface_flush(fSurface.get());
 
-    // Everything marked but what was left plain (and painted over by nothing).
+    // Everything marked but what was left plain (and painted over by nothing), within
+    // the buffer as it is now (a Draw may have resized it).
     cairo_region_t* region = current.marked.get();
     cairo_region_subtract(region, current.skipped.get());
     cairo_region_union(region, current.painted.get());
+    cairo_rectangle_int_t all = {0, 0, Width(), Height()};
+    cairo_region_intersect_rectangle(region, &all);
     // One present for the whole update: a picture must never reach the screen without the
     // caption drawn over it in the same pass.
     std::vector<pellorin::host::PixelRect> areas;
@@ -237,13 +267,18 @@ void BackBuffer::Update(const std::function<void()>& drawViews, pellorin::host::
         cairo_region_get_extents(region, &extents);
         areas.push_back(pellorin::host::PixelRect{extents.x, extents.y, extents.width, extents.height});
     }
-    if (!areas.empty())
-        host->Present(areas);
+    if (areas.empty())
+        return;
+    // The desktop reads the front only as a whole update: the copy and the present are
+    // one critical section, and no program code runs in it.
+    std::lock_guard<std::mutex> guard(fShared.lock);
+    CopyToFront(areas);
+    host->Present(areas);
 }
 
 void BackBuffer::DrawView(BView* view, BRect visible, BPoint origin)
 {
-    Pass& pass = *fPass;
+    Pass& pass = CurrentPass();
     cairo_t* cr = pass.cr.get();
     cairo_rectangle_int_t cover = PixelCover(visible);
     Region part(cairo_region_create_rectangle(&cover));
@@ -262,7 +297,6 @@ void BackBuffer::DrawView(BView* view, BRect visible, BPoint origin)
     cairo_region_intersect(unchanged.get(), plain);
     cairo_region_union(pass.skipped.get(), unchanged.get());
     pass.view = view;
-    pass.drawable = true;
     pass.colour = view->ViewColor();
     pass.clip = std::move(part);
 
@@ -275,14 +309,7 @@ void BackBuffer::DrawView(BView* view, BRect visible, BPoint origin)
         std::ceil((extents.y + extents.height) / float(fScale)) - 1 - origin.y);
     view->Draw(updateRect);
     FillViewColour(pass.pending.get());
-    // An update that ran inside the Draw of this same view has the last word on it: the
-    // rest of that outer Draw draws nothing.
-    for (Pass* outer = pass.outer; outer != nullptr; outer = outer->outer) {
-        if (outer->view == view)
-            outer->drawable = false;
-    }
     pass.view = nullptr;
-    pass.drawable = false;
     pass.pending.reset();
     pass.clip.reset();
     cairo_restore(cr);
@@ -290,7 +317,7 @@ void BackBuffer::DrawView(BView* view, BRect visible, BPoint origin)
 
 BackBuffer::DeviceBox BackBuffer::DeviceBoxOf(const Reach& reach) const
 {
-    cairo_t* cr = fPass->cr.get();
+    cairo_t* cr = CurrentPass().cr.get();
     if (reach.trace) {
         // The same call recorded, not rasterised, and measured.
         Surface recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
@@ -318,7 +345,7 @@ BackBuffer::DeviceBox BackBuffer::DeviceBoxOf(const Reach& reach) const
 
 void BackBuffer::BeforeDrawing(DeviceBox box, bool opaque)
 {
-    Pass& pass = *fPass;
+    Pass& pass = CurrentPass();
     if (opaque) {
         // Nearest sampling puts a picture pixel on every destination pixel wholly inside the
         // picture's box, whatever the fraction of its origin: no fill needed there.
@@ -339,10 +366,10 @@ void BackBuffer::BeforeDrawing(DeviceBox box, bool opaque)
 
 bool BackBuffer::Draw(const BView* view, const Reach& reach, const std::function<void(cairo_t*)>& draw)
 {
-    if (fPass == nullptr || fPass->view != view || !fPass->drawable)
+    if (fPass == nullptr || fPass->view != view)
         return false;
     BeforeDrawing(DeviceBoxOf(reach), reach.opaque);
-    cairo_t* cr = fPass->cr.get();
+    cairo_t* cr = CurrentPass().cr.get();
     cairo_save(cr);
     draw(cr);
     cairo_restore(cr);

@@ -4,8 +4,11 @@
 // Every drawing call of a view reaches the pixels through Draw, which first fills what
 // the view colour still owes where the call may change pixels: a call never leaves
 // stale pixels on the screen, and what an opaque picture covers is never filled first.
-// Belongs to the window's thread (or its creator before Show); the desktop reads the
-// pixels through Shared(), and every change of them happens with its lock held.
+// Belongs to the window's thread (or its creator before Show), which draws into the back
+// pixels with no lock taken. The desktop reads the front pixels through Shared(): each
+// update ends by copying what it changed from the back to the front and presenting it,
+// in one short critical section under Shared()->lock. No program code runs under that
+// lock, so the desktop never waits for a Draw, and it reads whole updates only.
 #pragma once
 
 #include <cairo.h>
@@ -45,23 +48,23 @@ public:
     BackBuffer& operator=(const BackBuffer&) = delete;
     ~BackBuffer();
 
-    // The pixels as the desktop reads them; lives as long as this buffer.
+    // The front pixels as the desktop reads them; lives as long as this buffer.
     pellorin::host::SharedPixels* Shared() { return &fShared; }
     int32 Scale() const { return fScale; }
 
-    // width x height units of scale x scale device pixels (RGB24). The old pixels stay
-    // where they were, the rest shows the default view colour; plain areas are dropped,
-    // and marks are cut to the new size (dropped with a new scale).
+    // width x height units of scale x scale device pixels (RGB24), back and front alike.
+    // The old pixels stay where they were, the rest shows the default view colour; plain
+    // areas are dropped, and marks are cut to the new size (dropped with a new scale).
     void Resize(int32 width, int32 height, int32 scale);
 
     // Marks every device pixel a rectangle in window coordinates touches, its right and
     // bottom units included; false when it touches none.
     bool Mark(BRect area);
 
-    // Repaints what is marked (marks made meanwhile go to the next update): drawViews
-    // calls DrawView for every view that draws, in drawing order. Then presents on host,
-    // in one call, what was filled or drawn. An update run from inside a Draw first fills
-    // what that Draw still owes.
+    // Repaints what is marked into the back pixels (marks made meanwhile go to the next
+    // update): drawViews calls DrawView for every view that draws, in drawing order. Then
+    // copies what was filled or drawn to the front and presents it on host, in one call,
+    // with the lock held. Not from inside a Draw.
     void Update(const std::function<void()>& drawViews, pellorin::host::Window* host);
     // Within Update: repaints view (its frame visible in window coordinates, its origin
     // there) where it meets the marked area: clips to it, calls Draw with the units the
@@ -93,7 +96,7 @@ private:
         Region pixels;
     };
 
-    // One update being drawn. Fills wait until a drawing call reaches them or the view's
+    // The update being drawn. Fills wait until a drawing call reaches them or the view's
     // Draw returns.
     struct Pass {
         Context cr;
@@ -101,14 +104,10 @@ private:
         Region painted;   // filled or drawn: what is presented
         Region skipped;   // plain already: left as the desktop shows them
         // The view whose Draw runs, its clip, the fill it still owes and its colour.
-        // drawable: its drawing calls reach the pixels (no update inside its Draw has
-        // repainted it since).
         const BView* view = nullptr;
-        bool drawable = false;
         Region clip;
         Region pending;
         rgb_color colour = {};
-        Pass* outer = nullptr;   // the update whose Draw ran this one
     };
 
     int32 Width() const;
@@ -125,8 +124,13 @@ private:
     // pixel inside it. Fills what the view colour still owes there.
     void BeforeDrawing(DeviceBox box, bool opaque);
     DeviceBox DeviceBoxOf(const Reach& reach) const;
+    // The update being drawn; only called within one.
+    Pass& CurrentPass() const;
+    // Copies areas from the back to the front pixels (the lock held).
+    void CopyToFront(const std::vector<pellorin::host::PixelRect>& areas);
 
-    Surface fSurface;
+    Surface fSurface;   // the back pixels
+    Surface fFront;   // what the desktop reads; changed only with fShared.lock held
     int32 fScale = 1;
     Region fMarked;   // device pixels to repaint
     std::vector<PlainPixels> fPlainAreas;

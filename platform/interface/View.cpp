@@ -256,11 +256,6 @@ void BView::ResizeBy(float dw, float dh)
     ResizeTo(fImpl->frame.Width() + dw, fImpl->frame.Height() + dh);
 }
 
-uint32 BView::ResizingMode() const
-{
-    return fImpl->mode;
-}
-
 void BView::SetResizingMode(uint32 mode)
 {
     fImpl->mode = mode;
@@ -303,19 +298,14 @@ rgb_color BView::HighColor() const
     return fImpl->highColor;
 }
 
-void BView::SetLowColor(rgb_color color)
+void BView::SetLowColor(rgb_color)
 {
-    fImpl->lowColor = color;
+    // Nothing here draws in the low colour: no pattern, no text background uses it.
 }
 
 void BView::SetLowColor(uchar r, uchar g, uchar b, uchar a)
 {
     SetLowColor(rgb_color{r, g, b, a});
-}
-
-rgb_color BView::LowColor() const
-{
-    return fImpl->lowColor;
 }
 
 void BView::GetFont(BFont* font) const
@@ -333,11 +323,6 @@ void BView::SetFont(const BFont* font, uint32 mask)
 float BView::StringWidth(const char* text) const
 {
     return fImpl->font.StringWidth(text);
-}
-
-void BView::GetFontHeight(font_height* height) const
-{
-    fImpl->font.GetHeight(height);
 }
 
 void BView::Invalidate()

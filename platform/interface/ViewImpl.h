@@ -54,7 +54,6 @@ struct BView::Impl {
 
     rgb_color viewColor = {255, 255, 255, 255};
     rgb_color highColor = {0, 0, 0, 255};
-    rgb_color lowColor = {255, 255, 255, 255};
     BFont font;
     BPoint pen;
 };

@@ -123,11 +123,6 @@ void BWindow::Hide()
         fImpl->hostWindow->Hide();
 }
 
-bool BWindow::IsHidden() const
-{
-    return fImpl->hidden;
-}
-
 void BWindow::Quit()
 {
     // Off the screen at once, not when the thread has wound down. Another thread must
@@ -268,12 +263,6 @@ bigtime_t BWindow::PulseRate() const
 BMenuBar* BWindow::KeyMenuBar() const
 {
     return fImpl->keyMenuBar;
-}
-
-void BWindow::UpdateIfNeeded()
-{
-    if (IsLooperThread())
-        fImpl->Update();
 }
 
 bigtime_t BWindow::NextTimerDeadline()

@@ -143,15 +143,6 @@ int32 BDirectory::CountEntries()
     return count;
 }
 
-status_t BDirectory::GetEntry(BEntry* entry) const
-{
-    if (entry == nullptr)
-        return B_BAD_VALUE;
-    if (fStatus != B_OK || fReader == nullptr)
-        return fStatus != B_OK ? fStatus : B_NO_INIT;
-    return entry->SetTo(fReader->path.c_str(), false);
-}
-
 const char* BDirectory::PathName() const
 {
     return fStatus == B_OK && fReader != nullptr ? fReader->path.c_str() : nullptr;

@@ -38,6 +38,28 @@ bool ValidRange(off_t position, size_t size)
     return position >= 0 && size <= size_t(kMaxOffset) && off_t(size) <= kMaxOffset - position;
 }
 
+// ReadAt of a stream held in memory: its first length bytes at data.
+ssize_t ReadFromMemory(const char* data, size_t length, off_t position, void* buffer, size_t size)
+{
+    if (buffer == nullptr || !ValidRange(position, size))
+        return B_BAD_VALUE;
+    if (size_t(position) >= length)
+        return 0;
+    const size_t count = std::min(size, length - size_t(position));
+    memcpy(buffer, data + position, count);
+    return ssize_t(count);
+}
+
+// Seek of a stream of length bytes at *current: moves it, and returns the new position or a
+// negative status (leaving it).
+off_t SeekWithin(off_t* current, off_t position, uint32 seekMode, size_t length)
+{
+    const off_t target = SeekTarget(position, seekMode, *current, off_t(length));
+    if (target >= 0)
+        *current = target;
+    return target;
+}
+
 }   // namespace
 
 BDataIO::~BDataIO() = default;
@@ -95,13 +117,7 @@ BMemoryIO::~BMemoryIO() = default;
 
 ssize_t BMemoryIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-    if (buffer == nullptr || !ValidRange(position, size))
-        return B_BAD_VALUE;
-    if (size_t(position) >= fLength)
-        return 0;
-    const size_t count = std::min(size, fLength - size_t(position));
-    memcpy(buffer, fData + position, count);
-    return ssize_t(count);
+    return ReadFromMemory(fData, fLength, position, buffer, size);
 }
 
 ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
@@ -120,10 +136,7 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
-    const off_t target = SeekTarget(position, seekMode, fPosition, off_t(fLength));
-    if (target >= 0)
-        fPosition = target;
-    return target;
+    return SeekWithin(&fPosition, position, seekMode, fLength);
 }
 
 off_t BMemoryIO::Position() const
@@ -150,13 +163,7 @@ BMallocIO::~BMallocIO()
 
 ssize_t BMallocIO::ReadAt(off_t position, void* buffer, size_t size)
 {
-    if (buffer == nullptr || !ValidRange(position, size))
-        return B_BAD_VALUE;
-    if (size_t(position) >= fLength)
-        return 0;
-    const size_t count = std::min(size, fLength - size_t(position));
-    memcpy(buffer, fData + position, count);
-    return ssize_t(count);
+    return ReadFromMemory(fData, fLength, position, buffer, size);
 }
 
 ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
@@ -175,10 +182,7 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMallocIO::Seek(off_t position, uint32 seekMode)
 {
-    const off_t target = SeekTarget(position, seekMode, fPosition, off_t(fLength));
-    if (target >= 0)
-        fPosition = target;
-    return target;
+    return SeekWithin(&fPosition, position, seekMode, fLength);
 }
 
 off_t BMallocIO::Position() const

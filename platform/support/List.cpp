@@ -114,11 +114,6 @@ int32 BList::IndexOf(void* item) const
     return -1;
 }
 
-bool BList::HasItem(void* item) const
-{
-    return IndexOf(item) >= 0;
-}
-
 int32 BList::CountItems() const
 {
     return fCount;

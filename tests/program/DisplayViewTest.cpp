@@ -82,7 +82,7 @@ protected:
     {
         headless::Reset();
         fWindow = new ViewWindow(frame);
-        fId = fWindow->LooperId();
+        fId = LooperIdOf(fWindow);
         fWindow->Show();
         fHost = headless::WaitForWindow("view test");
         ASSERT_NE(fHost, nullptr);

@@ -66,7 +66,7 @@ void ProgramTest::TearDown()
 void ProgramTest::OpenWindow()
 {
     fWindow = new CDisplayWindow(BRect(50, 50, 300, 250));
-    fWindowId = fWindow->LooperId();
+    fWindowId = LooperIdOf(fWindow);
     fWindow->Show();
     fHostWindow = headless::WaitForWindow("Pellorin");
     ASSERT_NE(fHostWindow, nullptr);

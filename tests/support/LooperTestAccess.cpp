@@ -3,13 +3,19 @@
 #include <chrono>
 #include <thread>
 
+#include "app/AppPrivate.h"
 #include "app/LooperRegistry.h"
 
 using pellorin::app::LooperRegistry;
 
+int64 LooperIdOf(const BLooper* looper)
+{
+    return pellorin::app::LooperAccess::Id(looper);
+}
+
 bool WaitUntilIdle(BLooper* looper, bigtime_t realTimeoutMicros)
 {
-    std::shared_ptr<pellorin::app::LooperCore> core = LooperRegistry::Find(looper->LooperId());
+    std::shared_ptr<pellorin::app::LooperCore> core = LooperRegistry::Find(LooperIdOf(looper));
     if (core == nullptr)
         return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(realTimeoutMicros);

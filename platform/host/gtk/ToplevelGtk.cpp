@@ -51,6 +51,9 @@ void ToplevelGtk::Build()
     gtk_widget_show(overlay);
 
     g_signal_connect(overlay, "get-child-position", G_CALLBACK(PlaceBar), this);
+    // The window shows its front buffer as it is now until the first update is presented.
+    int32 scale = 1;
+    fCanvas.Take(&scale);
     g_signal_connect(fArea, "draw", G_CALLBACK(Draw), this);
     g_signal_connect(fWindow, "configure-event", G_CALLBACK(Configured), this);
     g_signal_connect(fWindow, "map-event", G_CALLBACK(Mapped), this);
@@ -123,9 +126,13 @@ void ToplevelGtk::SetMenuStates(const std::vector<MenuItemState>& states)
         fBar->ApplyStates(states);
 }
 
-void ToplevelGtk::Invalidate(const std::vector<PixelRect>& areas, int32 scale)
+void ToplevelGtk::Invalidate()
 {
-    if (fArea == nullptr || scale < 1)
+    if (fArea == nullptr)
+        return;
+    int32 scale = 1;
+    std::vector<PixelRect> areas = fCanvas.Take(&scale);
+    if (scale < 1)
         return;
     for (const PixelRect& area : areas) {
         // The units the area touches.

@@ -42,9 +42,9 @@ public:
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void SetMenuBar(const MenuBarModel& model, int32 barHeight);
     void SetMenuStates(const std::vector<MenuItemState>& states);
-    // Repaints the areas (device pixels of the content, scale of them per unit) from the
-    // canvas, in one frame.
-    void Invalidate(const std::vector<PixelRect>& areas, int32 scale);
+    // Brings the canvas up to date with the presented pixels and repaints what changed,
+    // in one frame.
+    void Invalidate();
 
 private:
     enum class Mode { kNormal, kFullScreenManaged, kFullScreenBare };

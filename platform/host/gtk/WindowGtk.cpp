@@ -11,8 +11,7 @@ namespace pellorin::host {
 
 WindowGtk::WindowGtk(
     MainThreadGtk& mainThread, CursorGtk& cursor, ScreensGtk& screens, WindowClient* client, const WindowParams& params)
-    : fMainThread(mainThread), fPixels(params.pixels),
-      fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
+    : fMainThread(mainThread), fToplevel(std::make_shared<ToplevelGtk>(client, params, cursor, screens))
 {
     fMainThread.Post([toplevel = fToplevel] { toplevel->Build(); });
 }
@@ -68,14 +67,10 @@ int32 WindowGtk::ScaleFactor()
 
 void WindowGtk::Present(const std::vector<PixelRect>& areas)
 {
-    // One invalidation: GTK's next frame repaints all the areas together, straight from the
-    // back buffer, whose scale the areas are in.
-    int32 scale = 1;
-    if (fPixels != nullptr) {
-        std::lock_guard lock(fPixels->lock);
-        scale = fPixels->buffer.scale;
-    }
-    fMainThread.Post([toplevel = fToplevel, areas, scale] { toplevel->Invalidate(areas, scale); });
+    // The front buffer's lock is held: the canvas notes the areas, and the main thread
+    // takes them all at once and repaints them in one frame.
+    fToplevel->Canvas().Presented(areas);
+    fMainThread.Post([toplevel = fToplevel] { toplevel->Invalidate(); });
 }
 
 }   // namespace pellorin::host

@@ -1,6 +1,7 @@
 // The host::Window that a BWindow owns. Any thread may call it; it never waits for the main
 // thread: each call is handed to the window's ToplevelGtk there, in order. Present only
-// asks for a repaint, which reads the window's back buffer there under its lock.
+// notes the areas and asks for a repaint, which takes them from the window's front buffer
+// there under its lock.
 #pragma once
 
 #include <memory>
@@ -34,7 +35,6 @@ public:
 
 private:
     MainThreadGtk& fMainThread;
-    SharedPixels* fPixels;
     std::shared_ptr<ToplevelGtk> fToplevel;
 };
 

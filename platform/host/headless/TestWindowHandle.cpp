@@ -82,9 +82,9 @@ uint32 TestWindowHandle::Image::At(int32 x, int32 y) const
 TestWindowHandle::Image TestWindowHandle::Snapshot()
 {
     std::lock_guard<std::mutex> link(fData->pixelsLink);
-    std::unique_lock<std::recursive_mutex> pixels;
-    if (fData->backBuffer != nullptr)
-        pixels = std::unique_lock<std::recursive_mutex>(fData->backBuffer->lock);
+    std::unique_lock<std::mutex> pixels;
+    if (fData->frontBuffer != nullptr)
+        pixels = std::unique_lock<std::mutex>(fData->frontBuffer->lock);
     std::lock_guard<std::mutex> guard(fData->lock);
     fData->Capture();
     return fData->image;

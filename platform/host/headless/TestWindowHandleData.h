@@ -19,10 +19,10 @@ struct TestWindowHandle::Data {
     Data(const Data&) = delete;
     Data& operator=(const Data&) = delete;
 
-    // Locks in this order: pixelsLink, the back buffer's lock, lock.
+    // Locks in this order: pixelsLink, the front buffer's lock, lock.
     std::mutex pixelsLink;
-    // The window's back buffer, until the window is destroyed (pixelsLink held).
-    host::SharedPixels* backBuffer = nullptr;
+    // The window's front buffer, until the window is destroyed (pixelsLink held).
+    host::SharedPixels* frontBuffer = nullptr;
     std::mutex lock;
     BRect frame;
     std::string title;
@@ -36,7 +36,7 @@ struct TestWindowHandle::Data {
     int32 barHeight = 0;
     int32 scale = 1;
     Image image;
-    // Presented areas whose pixels are still in the window's back buffer only: a snapshot
+    // Presented areas whose pixels are still in the window's front buffer only: a snapshot
     // takes them from there, as a compositor reads a window's buffer (lock held).
     cairo_region_t* unread = cairo_region_create();
     int32 presents = 0;
@@ -73,10 +73,10 @@ struct TestWindowHandle::Data {
         image.pixels.swap(pixels);
     }
 
-    // Copies the unread areas from the back buffer into the image (the back buffer's lock and lock held).
+    // Copies the unread areas from the front buffer into the image (its lock and lock held).
     void Capture()
     {
-        const host::PixelBuffer* buffer = backBuffer != nullptr ? &backBuffer->buffer : nullptr;
+        const host::PixelBuffer* buffer = frontBuffer != nullptr ? &frontBuffer->buffer : nullptr;
         if (buffer != nullptr && buffer->data != nullptr && buffer->scale == scale) {
             for (int i = 0; i < cairo_region_num_rectangles(unread); i++) {
                 cairo_rectangle_int_t area;

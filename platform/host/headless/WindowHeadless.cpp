@@ -1,7 +1,7 @@
 // Headless windows: implements host::Window in memory.
 // - Frame, title, shown state, size limits, the menu bar model and its states: kept as set.
 // - Present: records the presented areas; a snapshot reads their pixels from the window's
-//   back buffer then (no copy per present) into an image the size of the content frame, in
+//   front buffer then (no copy per present) into an image the size of the content frame, in
 //   device pixels. A buffer of another scale than the window's (one drawn before a change
 //   of scale) is counted but not shown.
 // - Destruction: waits for a client call in flight, then no input reaches the client.
@@ -19,7 +19,7 @@ public:
         : fWindow(std::move(window)), fData(*fWindow->fData)
     {
         fData.client = client;
-        fData.backBuffer = params.pixels;
+        fData.frontBuffer = params.pixels;
         fData.frame = params.frame;
         fData.title = params.title;
         fData.resizable = params.resizable;
@@ -40,13 +40,13 @@ public:
             fData.client = nullptr;
         }
         {
-            // What was shown stays in the image; the back buffer goes with the window.
+            // What was shown stays in the image; the front buffer goes with the window.
             std::lock_guard<std::mutex> link(fData.pixelsLink);
-            if (fData.backBuffer != nullptr) {
-                std::lock_guard<std::recursive_mutex> pixels(fData.backBuffer->lock);
+            if (fData.frontBuffer != nullptr) {
+                std::lock_guard<std::mutex> pixels(fData.frontBuffer->lock);
                 std::lock_guard<std::mutex> guard(fData.lock);
                 fData.Capture();
-                fData.backBuffer = nullptr;
+                fData.frontBuffer = nullptr;
             }
         }
         std::lock_guard<std::mutex> guard(fData.lock);
@@ -120,7 +120,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(fData.lock);
         TestWindowHandle::Image& image = fData.image;
-        const host::PixelBuffer buffer = fData.backBuffer != nullptr ? fData.backBuffer->buffer : host::PixelBuffer{};
+        const host::PixelBuffer buffer = fData.frontBuffer != nullptr ? fData.frontBuffer->buffer : host::PixelBuffer{};
         fData.presents++;
         // The bounding box of the clipped areas that hold any pixel.
         int32 boxLeft = image.width, boxTop = image.height, boxRight = 0, boxBottom = 0;

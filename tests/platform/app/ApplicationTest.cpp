@@ -73,7 +73,7 @@ TEST_F(ApplicationTest, QuitAsksEveryWindowFirst)
     auto* app = new TestApplication();
     std::thread runner([app] { app->Run(); });
     auto* window = new FakeWindow(true);
-    int64 windowId = window->LooperId();
+    int64 windowId = LooperIdOf(window);
     window->Run();
     EXPECT_EQ(app->CountWindows(), 1);
     app->PostMessage(B_QUIT_REQUESTED);
@@ -88,7 +88,7 @@ TEST_F(ApplicationTest, AWindowThatRefusesKeepsTheApplicationRunning)
     auto* app = new TestApplication();
     std::thread runner([app] { app->Run(); });
     auto* window = new FakeWindow(false);
-    int64 windowId = window->LooperId();
+    int64 windowId = LooperIdOf(window);
     window->Run();
     app->PostMessage(B_QUIT_REQUESTED);
     app->PostMessage(FourCC("HELO"));

@@ -102,7 +102,7 @@ protected:
 TEST_F(LooperTest, HandlesMessagesInArrivalOrderOnItsOwnThread)
 {
     auto* looper = new RecordingLooper();
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     looper->Run();
     std::vector<uint32> posted;
     for (uint32 code = 1; code <= 200; code++) {
@@ -122,7 +122,7 @@ TEST_F(LooperTest, HandlesMessagesInArrivalOrderOnItsOwnThread)
 TEST_F(LooperTest, PostReturnsAtOnceWhileAHandlerIsBusy)
 {
     auto* looper = new RecordingLooper();
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     looper->Run();
     looper->PostMessage(RecordingLooper::kBlock);
     ASSERT_TRUE(looper->WaitBlocked());
@@ -148,7 +148,7 @@ TEST_F(LooperTest, PostReturnsAtOnceWhileAHandlerIsBusy)
 TEST_F(LooperTest, LockFromAnotherThreadWaitsForTheHandler)
 {
     auto* looper = new RecordingLooper();
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     looper->Run();
     looper->PostMessage(RecordingLooper::kBlock);
     ASSERT_TRUE(looper->WaitBlocked());
@@ -170,7 +170,7 @@ TEST_F(LooperTest, LockFromAnotherThreadWaitsForTheHandler)
 TEST_F(LooperTest, QuitRequestedDecidesWhetherTheLooperEnds)
 {
     auto* looper = new RecordingLooper();
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     looper->Run();
     looper->fAllowQuit = false;
     looper->PostMessage(B_QUIT_REQUESTED);
@@ -194,7 +194,7 @@ TEST_F(LooperTest, QuitFromAnotherThreadHandlesWhatWasQueuedFirst)
         std::atomic<int32>& fCount;
     };
     auto* looper = new Counting(handled);
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     looper->Run();
     for (int i = 0; i < 10; i++)
         looper->PostMessage(FourCC("WORK"));
@@ -207,7 +207,7 @@ TEST_F(LooperTest, QuitFromAnotherThreadHandlesWhatWasQueuedFirst)
 TEST_F(LooperTest, TimerCatchesUpWithOneCallAfterALongBlock)
 {
     auto* looper = new TimerLooper();
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     looper->fNext = system_time() + TimerLooper::kPeriod;
     looper->Run();
     ASSERT_TRUE(WaitUntilIdle(looper));
@@ -240,7 +240,7 @@ TEST_F(LooperTest, HandlerGetsItsMessagesAndNotOnceRemoved)
         std::vector<uint32> fCodes;
     };
     auto* looper = new RecordingLooper();
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     Named handler;
     looper->AddHandler(&handler);
     EXPECT_EQ(handler.Looper(), looper);

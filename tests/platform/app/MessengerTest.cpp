@@ -27,7 +27,7 @@ TEST(MessengerTest, DeliversToALiveLooperAndFailsCleanlyOnceItIsGone)
 {
     pellorin::headless::Reset();
     auto* looper = new CountingLooper();
-    int64 id = looper->LooperId();
+    int64 id = LooperIdOf(looper);
     looper->Run();
     status_t result = B_ERROR;
     BMessenger messenger(looper, nullptr, &result);

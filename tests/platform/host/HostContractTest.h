@@ -185,7 +185,7 @@ TYPED_TEST_P(HostContract, PresentShowsEveryAreaItIsGivenAndNothingElse)
     constexpr uint32 kYellow = 0xFFFF00;
     const std::string title = "pellorin-contract-present";
     IgnoringWindowClient client;
-    // The window's back buffer, 100 x 60 pixels: B, G, R, X bytes, read as 0x00RRGGBB.
+    // The window's front buffer, 100 x 60 pixels: B, G, R, X bytes, read as 0x00RRGGBB.
     std::vector<uint32> words(100 * 60, kBlue);
     SharedPixels pixels;
     pixels.buffer = PixelBuffer{reinterpret_cast<const uint8*>(words.data()), 100, 60, 100 * 4};

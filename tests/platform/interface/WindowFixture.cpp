@@ -142,7 +142,7 @@ void WindowTest::TearDown()
 
 void WindowTest::Open()
 {
-    fWindowId = fWindow->LooperId();
+    fWindowId = LooperIdOf(fWindow);
     fWindow->Show();
     fHost = pellorin::headless::WaitForWindow("Recorder");
     ASSERT_NE(fHost, nullptr);
@@ -154,12 +154,17 @@ void WindowTest::WaitIdle()
     ASSERT_TRUE(WaitUntilIdle(fWindow)) << "the window did not become idle";
 }
 
-void WindowTest::OnWindowThread(const std::function<void()>& call)
+void WindowTest::PostToWindowThread(const std::function<void()>& call)
 {
     // The window owns the copy, so a watchdog that gives up leaves nothing dangling.
     BMessage message(kRunCall);
     message.AddPointer("call", new std::function<void()>(call));
     fWindow->PostMessage(&message);
+}
+
+void WindowTest::OnWindowThread(const std::function<void()>& call)
+{
+    PostToWindowThread(call);
     WaitIdle();
 }
 

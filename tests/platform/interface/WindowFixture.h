@@ -80,6 +80,8 @@ protected:
     void WaitIdle();
     // Runs call on the window's thread and waits until the window is idle again.
     void OnWindowThread(const std::function<void()>& call);
+    // Queues call for the window's thread and returns at once.
+    void PostToWindowThread(const std::function<void()>& call);
     // Closes fWindow through its close button and waits until it is destroyed; fWindow is
     // NULL then.
     bool CloseWindow();

@@ -4,8 +4,10 @@
 #include <Bitmap.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -147,6 +149,43 @@ TEST_F(WindowUpdateTest, InvalidatesMakeOneUpdateOfTheMarkedArea)
     EXPECT_EQ(image.At(10, 40), 0x00ff00u);
     EXPECT_EQ(image.At(29, 59), 0x00ff00u);
     EXPECT_EQ(image.At(30, 59), kRed);
+}
+
+TEST_F(WindowUpdateTest, TheDesktopReadsThePreviousFrameWhileADrawIsBlocked)
+{
+    Make(kBlack);
+    std::atomic<uint32> colour = kRed;
+    std::promise<void> drawing;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> block = false;
+    fView->onDraw = [&](BView* view) {
+        uint32 c = colour;
+        view->SetHighColor(uchar(c >> 16), uchar(c >> 8), uchar(c));
+        view->FillRect(view->Bounds());
+        if (block.exchange(false)) {
+            drawing.set_value();
+            released.wait_for(std::chrono::seconds(30));
+        }
+    };
+    Open();
+    ASSERT_EQ(Count(fHost->Snapshot(), kRed), 251 * 181);
+
+    // The next Draw has drawn half a new frame and waits for the test.
+    colour = 0x00ff00;
+    block = true;
+    PostToWindowThread([this] { fView->Invalidate(); });
+    ASSERT_EQ(drawing.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto read = std::async(std::launch::async, [this] { return fHost->Snapshot(); });
+    bool answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    ASSERT_TRUE(answered) << "the desktop waited for a Draw";
+    headless::TestWindowHandle::Image during = read.get();
+    EXPECT_EQ(Count(during, kRed), 251 * 181);
+    EXPECT_EQ(Count(during, 0x00ff00), 0);
+
+    WaitIdle();
+    EXPECT_EQ(Count(fHost->Snapshot(), 0x00ff00), 251 * 181);
 }
 
 TEST_F(WindowUpdateTest, SeparateAreasAreDrawnInOneUpdate)

@@ -54,7 +54,7 @@ protected:
         StorageTest::SetUp();
         headless::Reset();
         fLooper = new ReplyLooper();
-        fLooperId = fLooper->LooperId();
+        fLooperId = LooperIdOf(fLooper);
         fLooper->Run();
     }
 

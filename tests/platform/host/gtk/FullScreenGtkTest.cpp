@@ -20,7 +20,7 @@ TEST_F(FullScreenGtk, MonitorShowsTheContentBelowTheBarAndTheFrameComesBack)
     WindowParams params;
     params.title = Title();
     params.frame = BRect(50, 50, 300, 250);
-    SharedPixels pixels;   // the window's back buffer
+    SharedPixels pixels;   // the window's front buffer
     params.pixels = &pixels;
     std::unique_ptr<Window> window = fHost->CreateWindow(&client, params);
     MenuItemModel file;

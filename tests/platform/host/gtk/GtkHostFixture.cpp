@@ -107,10 +107,10 @@ PixelBuffer TestPixels::Buffer() const
     return PixelBuffer{reinterpret_cast<const uint8*>(words.data()), width, height, width * 4};
 }
 
-void TestPixels::Present(Window& window, SharedPixels& backBuffer, const std::vector<PixelRect>& areas) const
+void TestPixels::Present(Window& window, SharedPixels& frontBuffer, const std::vector<PixelRect>& areas) const
 {
-    std::lock_guard lock(backBuffer.lock);
-    backBuffer.buffer = Buffer();
+    std::lock_guard lock(frontBuffer.lock);
+    frontBuffer.buffer = Buffer();
     window.Present(areas);
 }
 

@@ -59,9 +59,9 @@ struct TestPixels {
     TestPixels(int32 width, int32 height, uint32 colour);
     void Fill(int32 x, int32 y, int32 width, int32 height, uint32 colour);
     PixelBuffer Buffer() const;
-    // As a window does: makes these pixels its back buffer (under the buffer's lock) and
+    // As a window does: makes these pixels its front buffer (under the buffer's lock) and
     // presents areas of it.
-    void Present(Window& window, SharedPixels& backBuffer, const std::vector<PixelRect>& areas) const;
+    void Present(Window& window, SharedPixels& frontBuffer, const std::vector<PixelRect>& areas) const;
 
     int32 width;
     int32 height;

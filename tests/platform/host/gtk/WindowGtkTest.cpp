@@ -42,7 +42,7 @@ protected:
     static void Settle() { PumpFor(800); }
 
     FakeWindowClient fClient;
-    SharedPixels fPixels;   // the window's back buffer
+    SharedPixels fPixels;   // the window's front buffer
     WindowParams fParams;
     std::unique_ptr<Window> fWindow;
 };

@@ -77,7 +77,7 @@ protected:
     }
 
     RecordingClient fClient;
-    host::SharedPixels fPixels;   // the window's back buffer
+    host::SharedPixels fPixels;   // the window's front buffer
     std::unique_ptr<host::Window> fWindow;
     headless::TestWindowHandle* fHeadless = nullptr;
 };
