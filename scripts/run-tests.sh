@@ -20,6 +20,10 @@ JOBS=$(nproc)
 RESULTS=$(mktemp -d "${TMPDIR:-/tmp}/pellorin-results.XXXXXX")
 trap 'rm -rf "$RESULTS"' EXIT
 failed=""
+now() { date +%s; }
+took() {   # what, when it started
+    echo "== $1 took $(( $(now) - $2 )) s"
+}
 
 # The end-to-end tests drive real windows through the X server: they run after the others,
 # a few at a time, so that a machine busy compiling or decoding cannot starve their input.
@@ -37,16 +41,20 @@ suite() {
     done
     shift
     echo "== $name"
+    start=$(now)
     # shellcheck disable=SC2086
     if ! env $settings ctest --test-dir "$dir" --output-on-failure --output-junit "$RESULTS/$name.xml" "$@"; then
         failed="$failed $name"
     fi
+    took "$name" "$start"
 }
 
 configure_and_build() {   # preset (CMakePresets.json)
     echo "== build: $1"
+    start=$(now)
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1" -j "$JOBS"
+    took "build: $1" "$start"
 }
 
 finish() {
@@ -69,7 +77,9 @@ if [ "${1:-}" = --check ]; then
 fi
 
 echo "== lint"
+start=$(now)
 scripts/lint.sh build || failed="$failed lint"
+took lint "$start"
 
 suite default "$ROOT/build" -- -j "$JOBS" -LE e2e
 suite default-e2e "$ROOT/build" -- -j "$E2E_JOBS" -L e2e
@@ -91,7 +101,9 @@ suite tsan-gtk "$ROOT/build-tsan" "$threads" -- -j "$E2E_JOBS" -L gtk
 
 echo "== the fuzz target's replay of the corpus and the regression inputs"
 if command -v clang++ >/dev/null 2>&1; then
+    start=$(now)
     scripts/fuzz.sh --replay --output-junit "$RESULTS/fuzz.xml" || failed="$failed fuzz"
+    took "fuzz (build and replay)" "$start"
 else
     echo "== fuzzing skipped: clang++ is not installed (libFuzzer comes with clang)"
 fi
