@@ -57,23 +57,19 @@ configure_and_build() {   # preset (CMakePresets.json)
     took "build: $1" "$start"
 }
 
+# The summary's last line is the count of tests: "N passed, N failed, N skipped".
 finish() {
+    [ -z "$failed" ] || echo "== failed:$failed" >&2
     echo "== summary"
-    summary=0
-    python3 scripts/test-summary.py "$RESULTS" || summary=1
-    if [ -n "$failed" ]; then
-        echo "== failed:$failed" >&2
-        exit 1
-    fi
-    [ "$summary" -eq 0 ] || exit 1
-    echo "== all test suites passed"
+    python3 scripts/test-summary.py "$RESULTS" || failed="$failed summary"
+    [ -z "$failed" ]
 }
 
 configure_and_build default
 if [ "${1:-}" = --check ]; then
     suite default "$ROOT/build" -- -j "$JOBS" -LE 'e2e|install'
     finish
-    exit 0
+    exit
 fi
 
 echo "== lint"
