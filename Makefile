@@ -1,10 +1,11 @@
-# Pellorin: `make run` builds and starts the viewer; `make test` builds and runs every test.
+# Pellorin: `make run` builds and starts the viewer; `make test` builds and runs every test;
+# `make check` builds and runs the quick suites (all but the end-to-end and install ones).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test demo fuzz bench install uninstall package clean
+.PHONY: all deps build run test check demo fuzz bench install uninstall package clean
 
 all: build
 
@@ -24,6 +25,9 @@ run: build
 
 test: deps
 	@scripts/run-tests.sh
+
+check: deps
+	@scripts/run-tests.sh --check
 
 demo: build
 	@scripts/demo.sh $(BUILD)

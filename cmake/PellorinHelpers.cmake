@@ -72,8 +72,19 @@ if(DEFINED ENV{PELLORIN_CORPUS})
 else()
   set(PELLORIN_CORPUS_DIR "${CMAKE_SOURCE_DIR}/tests/corpus" CACHE PATH "Picture corpus")
 endif()
+# Each suite also joins the aggregate targets that a stage of the test gate builds alone:
+# pellorin_headless_tests (the suites that need no display, those not labelled e2e) and
+# pellorin_threads_tests (those labelled threads, which ThreadSanitizer runs).
+add_custom_target(pellorin_headless_tests)
+add_custom_target(pellorin_threads_tests)
 function(pellorin_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT "e2e" IN_LIST ARG_LABELS)
+    add_dependencies(pellorin_headless_tests ${name})
+  endif()
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(pellorin_threads_tests ${name})
+  endif()
   pellorin_executable(${name}
     SOURCES ${ARG_SOURCES}
     DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock

@@ -26,9 +26,10 @@ done
 if [ "$(id -u)" = 0 ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
+    # Another apt-get or an unattended upgrade may hold the package lock: wait for it.
+    apt-get -o DPkg::Lock::Timeout=600 update -q
     # shellcheck disable=SC2086
-    apt-get install -y -q --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $missing
 else
     echo "Pellorin needs these Debian packages. Install them with:" >&2
     echo "  sudo apt-get install$missing" >&2

@@ -6,15 +6,15 @@
 # blow-up leaves its input in build-fuzz/artifacts and fails the run. Prints executions per
 # second and coverage.
 #
-# With --replay it explores nothing: it builds the same target and runs the fuzz tests, which
-# feed the picture corpus and every regression input through it once each. The verdict then
-# depends on the tree alone, so the test gate runs this.
+# With --replay [CTEST_OPTIONS...] it explores nothing: it builds the same target and runs
+# the fuzz tests, which feed the picture corpus and every regression input through it once
+# each. The verdict then depends on the tree alone, so the test gate runs this.
 set -eu
 cd "$(dirname "$0")/.."
 REPLAY=false
 SECONDS_TO_RUN=600
 case "${1:-}" in
-    --replay) REPLAY=true ;;
+    --replay) REPLAY=true; shift ;;
     "") ;;
     *) SECONDS_TO_RUN=$1 ;;
 esac
@@ -31,7 +31,7 @@ cmake --preset fuzz -DPELLORIN_CORPUS_DIR="$(dirname "$CORPUS")" >/dev/null
 cmake --build --preset fuzz -j 8
 
 if "$REPLAY"; then
-    exec ctest --test-dir "$BUILD" --output-on-failure -L fuzz
+    exec ctest --test-dir "$BUILD" --output-on-failure -L fuzz "$@"
 fi
 
 mkdir -p "$BUILD/corpus" "$BUILD/artifacts"

@@ -6,7 +6,9 @@
 # "file:line:col: ... [check]"; any finding fails the run. clang-tidy and cppcheck take the
 # compile commands of a configured build directory: BUILD (the first argument), "build"
 # unless given. clang-tidy runs LINT_JOBS units at a time (one per core unless given); its
-# full output is kept in BUILD/lint/.
+# full output is kept in BUILD/lint/, and each unit's result in BUILD/lint-cache/, which a
+# later run reuses while the unit's preprocessed source and the settings stay the same
+# (scripts/lint-tidy.py).
 #   scripts/lint.sh [BUILD]
 set -eu
 cd "$(dirname "$0")/.."
@@ -63,13 +65,7 @@ find $OWN_DIRS -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort 
 report clang-format "$OUT/format.log" "" "clang-format -i FILE... rewrites them in the tree's style" || true
 
 start=$(now)
-# One process per translation unit, each into a log of its own so that parallel output
-# never interleaves; headers are checked as the units include them.
-export ROOT BUILD OUT OWN_PATHS
-xargs -P "$JOBS" -I{} sh -c '
-    log="$OUT/tidy/$(echo "$1" | sed "s|^$ROOT/||; s|/|_|g").log"
-    clang-tidy -p "$BUILD" --quiet "-header-filter=$OWN_PATHS" "$1" >"$log" 2>&1 || echo "$1" >>"$OUT/tidy.failed"
-' sh {} <"$OUT/sources"
+python3 scripts/lint-tidy.py "$BUILD" "$OUT" "$BUILD/lint-cache" "-header-filter=$OWN_PATHS" "$JOBS" "$ROOT"
 cat "$OUT"/tidy/*.log >"$OUT/clang-tidy.log"
 if report clang-tidy "$OUT/clang-tidy.log" " in $(wc -l <"$OUT/sources") units" \
     "the notes that go with them are in $OUT/clang-tidy.log" && [ -f "$OUT/tidy.failed" ]; then

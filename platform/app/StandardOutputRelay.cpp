@@ -66,7 +66,8 @@ OutputRelay::~OutputRelay()
     Finish(std::chrono::milliseconds(0));
     if (fReader.joinable())
         fReader.join();
-    fWriter.join();
+    if (fWriter.joinable())
+        fWriter.join();
     close(fInput);
     if (fWake[0] >= 0) {
         close(fWake[0]);
@@ -97,6 +98,10 @@ void OutputRelay::Finish(std::chrono::milliseconds stall)
             return;
         written = fWritten;
     }
+    // The writer has nothing left and ends now: joined here, it does not outlive a relay
+    // that is never destroyed as a thread nobody joined.
+    lock.unlock();
+    fWriter.join();
 }
 
 void OutputRelay::Read()

@@ -17,14 +17,15 @@ pel_click $((PEL_MENU_X + 40)) $((second + 5))
 about=$(pel_wait_window about 10)
 [[ -n "$about" ]] || pel_fail "no window titled 'about' appeared"
 pel_focus "$about"
-xdotool key Return
-pel_wait_for 5 pel_window_gone about || pel_fail "Return did not dismiss the about box"
+about_gone() {
+    pel_window_gone about
+}
+pel_send_until 3 3 about_gone xdotool key Return || pel_fail "Return did not dismiss the about box"
 ! pel_gone "$PEL_VIEWER" || pel_fail "the viewer ended with the about box"
 
 pel_focus "$PEL_WINDOW"
 pel_open_menu 3
 pel_wait_for 5 pel_menu_has 9 || pel_fail "the Controls menu does not open after the about box"
-xdotool key Escape
-pel_wait_for 5 pel_menu_closed || pel_fail "the Controls menu stayed open after Escape"
+pel_close_menu || pel_fail "the Controls menu stayed open after Escape"
 pel_quit_viewer "$close"
 echo "PASS: about box shown and dismissed"

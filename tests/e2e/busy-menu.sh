@@ -22,7 +22,7 @@ convert -size 7000x5000 xc:black "${slow_png[@]}" "$show/a.png" &&
         "${slow_png[@]}" "$show/b.png" || pel_fail "cannot make the large pictures"
 
 pel_start_viewer "$viewer"
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_folder "$show"
 
 # The Controls items, top to bottom, as enabled (1) or greyed (0): Full Screen, Display
@@ -60,8 +60,7 @@ pel_click $((PEL_MENU_X + 10)) $(((PEL_Y + PEL_VIEW_TOP) / 2))
 pel_wait_for 5 pel_menu_shown || pel_fail "the Controls menu did not open during the show"
 pel_wait_for 20 controls_show 111101110 ||
     pel_fail "the open Controls menu shows $(controls_states) after the decode; expected 111101110"
-xdotool key Escape
-pel_wait_for 5 pel_menu_closed || pel_fail "Escape left the Controls menu open"
+pel_close_menu || pel_fail "Escape left the Controls menu open"
 ! grep -q "failure\|No bitmap" "$PEL_OUT" || pel_fail "a large picture did not decode: $(cat "$PEL_OUT")"
 pel_quit_viewer "$close"
 echo "PASS: menus opened during decodes showed the running show's states"

@@ -23,7 +23,7 @@ pel_wait_for 10 moved || pel_fail "the viewer's window did not move to 400,300"
 pel_wait_for 10 pel_bar_drawn || pel_fail "the menu bar was not drawn after the move"
 pel_focus "$PEL_WINDOW"
 
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 chooser=$(pel_wait_window Open 20)
 [[ -n "$chooser" ]] || pel_fail "the open chooser did not appear"
 transient=$(xprop -id "$chooser" WM_TRANSIENT_FOR)
@@ -46,7 +46,7 @@ first_place=$(pel_geometry "$chooser")
 pel_choose_folder "$show"
 
 # Again: it lists the show's folder, in the same place, and Use Folder takes that folder.
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 chooser=$(pel_wait_window Open 20)
 [[ -n "$chooser" ]] || pel_fail "the open chooser did not appear the second time"
 read -r dx dy dw dh < <(pel_geometry "$chooser")
@@ -58,11 +58,10 @@ pel_wait_for 5 pel_use_folder_found "$dx" "$dy" "$dw" "$dh" || pel_fail "no butt
 pel_click "$PEL_BUTTON_X" "$PEL_BUTTON_Y"
 pel_wait_for 5 pel_window_gone Open || pel_fail "the open chooser stayed open after Use Folder"
 pel_focus "$PEL_WINDOW"
-xdotool key ctrl+p
 right=$((PEL_X + PEL_W - 1)) bottom=$((PEL_Y + PEL_H - 1))
 showing_a() {
     pel_shoot && pel_shows_picture "$show/a.jpg" "$PEL_X" "$PEL_VIEW_TOP" "$right" "$bottom"
 }
-pel_wait_for 10 showing_a || pel_fail "Play after the second choice does not show the show's a.jpg"
+pel_send_until 2 10 showing_a xdotool key ctrl+p || pel_fail "Play after the second choice does not show the show's a.jpg"
 pel_quit_viewer "$close"
 echo "PASS: the chooser belongs to the viewer, opens centred on it and comes back where it was left"

@@ -37,10 +37,12 @@ showing() {
 # entry: the failures print their lines on the way, and each picture must still come up.
 start=0
 while [[ "${entries[start]}" == *.txt ]]; do start=$((start + 1)); done
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_file "$show/${entries[start]}"
-xdotool key ctrl+p
-pel_wait_for 10 showing "${entries[start]}" || pel_fail "the first picture never showed"
+showing_first() {
+    showing "${entries[start]}"
+}
+pel_send_until 2 10 showing_first xdotool key ctrl+p || pel_fail "the first picture never showed"
 xdotool key ctrl+period
 visit() {
     xdotool key "$2"

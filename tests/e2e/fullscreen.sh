@@ -18,9 +18,8 @@ echo "no picture" >"$show/notes.txt"
 
 pel_start_viewer "$viewer"
 before=$(pel_geometry "$PEL_WINDOW")
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_folder "$show"
-xdotool key ctrl+p
 
 # Shown in the window, the picture's centre lies at the view's centre.
 centred_in_window() {
@@ -30,7 +29,7 @@ centred_in_window() {
     expected=$(convert "$picture" -depth 8 -format '%[hex:p{240,180}]' info: | cut -c1-6)
     pel_near "$centre" "$expected" 40
 }
-pel_wait_for 10 centred_in_window || pel_fail "the picture was never shown in the window"
+pel_send_until 2 10 centred_in_window xdotool key ctrl+p || pel_fail "the picture was never shown in the window"
 
 covers_screen() {
     local x y w h
@@ -39,8 +38,7 @@ covers_screen() {
     pel_shoot
     pel_shows_picture "$picture" 0 0 $((PEL_SCREEN_W - 1)) $((PEL_SCREEN_H - 1))
 }
-xdotool key ctrl+backslash
-pel_wait_for 10 covers_screen ||
+pel_send_until 2 10 covers_screen xdotool key ctrl+backslash ||
     pel_fail "full screen: window at $(pel_geometry "$PEL_WINDOW"), the picture not centred on the screen"
 # No light menu bar or title above the picture: the top rows are black.
 top=$(pel_brightest 0 0 "$PEL_SCREEN_W" 30)
@@ -51,8 +49,7 @@ restored() {
     pel_shoot
     pel_near "$(pel_at $((PEL_X + 2)) $((PEL_Y + 2)))" f0f0f0 20
 }
-xdotool key ctrl+backslash
-pel_wait_for 10 restored ||
+pel_send_until 2 10 restored xdotool key ctrl+backslash ||
     pel_fail "leaving full screen: window at $(pel_geometry "$PEL_WINDOW"); expected $before with its bar"
 pel_wait_for 10 centred_in_window || pel_fail "the picture is not centred in the restored window"
 pel_quit_viewer "$close"

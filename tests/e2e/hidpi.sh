@@ -19,9 +19,8 @@ pel_start_viewer "$viewer"
 [[ "$PEL_X $PEL_Y $PEL_W $PEL_H" == "100 100 502 402" ]] ||
     pel_fail "content area at $PEL_X,$PEL_Y, ${PEL_W}x$PEL_H; expected 100,100, 502x402"
 right=$((PEL_X + PEL_W - 1)) bottom=$((PEL_Y + PEL_H - 1))
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_file "$show/hopper.png"
-xdotool key ctrl+p
 
 # The caption lies at the bottom right, its baseline 20 device pixels above the bottom edge.
 caption_top=$((bottom - 40))
@@ -40,7 +39,7 @@ picture_shown() {
     read -r _ ph _ py < <(trimmed $((PEL_W / 2)) $((bottom - PEL_VIEW_TOP)) "$PEL_X" "$PEL_VIEW_TOP")
     [[ "$pw $ph" == "256 256" ]]
 }
-pel_wait_for 10 picture_shown ||
+pel_send_until 2 10 picture_shown xdotool key ctrl+p ||
     pel_fail "the 128 x 128 picture never covered 256 x 256 device pixels (it covers ${pw:-?} x ${ph:-?})"
 
 shown="$PEL_TMP/shots/picture.png" half="$PEL_TMP/shots/half.png" blocks="$PEL_TMP/shots/blocks.png"

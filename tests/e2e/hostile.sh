@@ -46,10 +46,12 @@ showing() {
 # to the last entry and with Back to the first, so every entry takes its turn.
 start=0
 while ! is_picture "${entries[start]}"; do start=$((start + 1)); done
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_file "$show/${entries[start]}"
-xdotool key ctrl+p
-pel_wait_for 10 showing "${entries[start]}" || pel_fail "the first picture never showed"
+showing_first() {
+    showing "${entries[start]}"
+}
+pel_send_until 2 10 showing_first xdotool key ctrl+p || pel_fail "the first picture never showed"
 xdotool key ctrl+period
 
 on_screen=${entries[start]}

@@ -16,7 +16,7 @@ echo "no picture" >"$show/notes.txt"
 pel_start_viewer "$viewer"
 right=$((PEL_X + PEL_W - 1)) bottom=$((PEL_Y + PEL_H - 1))
 
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_folder "$show"
 xdotool key ctrl+p
 

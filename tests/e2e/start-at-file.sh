@@ -14,9 +14,8 @@ mapfile -t order < <(ls -U "$show")
 
 pel_start_viewer "$viewer"
 right=$((PEL_X + PEL_W - 1)) bottom=$((PEL_Y + PEL_H - 1))
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_file "$show/${order[1]}"
-xdotool key ctrl+p
 
 # Which of the three pictures the view shows, if any.
 shown=""
@@ -31,7 +30,7 @@ showing_any() {
     done
     return 1
 }
-pel_wait_for 10 showing_any || pel_fail "no picture was shown after Play"
+pel_send_until 2 10 showing_any xdotool key ctrl+p || pel_fail "no picture was shown after Play"
 [[ "$shown" == "${order[1]}" ]] || pel_fail "the show started at $shown, not at the chosen ${order[1]}"
 showing_next() {
     showing_any && [[ "$shown" != "${order[1]}" ]]

@@ -26,8 +26,7 @@ expect_menu() {
     states=$(pel_menu_rows | awk '{ printf "%s", ($3 < 100 ? 1 : ($3 > 120 ? 0 : "?")) }')
     [[ "$states" == "$expected" ]] ||
         pel_fail "$name menu items (1 enabled, 0 greyed) are $states; expected $expected"
-    xdotool key Escape
-    pel_wait_for 5 pel_menu_closed || pel_fail "Escape left the $name menu open"
+    pel_close_menu || pel_fail "Escape left the $name menu open"
 }
 
 # Full Screen, Display File Names, Loop Directory, Period, Play | Stop, Pause, Forward, Back.

@@ -24,7 +24,7 @@ pid=$!
 exec 3<"$fifo"   # the read end, left unread until the end
 pel_await_viewer "$pid"
 
-xdotool key ctrl+d
+pel_open_chooser || pel_fail "Ctrl+D did not open the chooser"
 pel_choose_folder "$show"
 # Play reads the folder and Stop ends the clock; the first entry may or may not come up
 # in between. Then Forward and Back alternate, each printing a line (but the first Back,

@@ -22,7 +22,9 @@ read -r x0 y0 < <(echo "$PEL_X $PEL_Y")
 right=$((PEL_X + PEL_W - 1)) bottom=$((PEL_Y + PEL_H - 1))
 view_x=$(((PEL_X + right) / 2)) view_y=$(((PEL_VIEW_TOP + bottom) / 2))
 # The compositor gives the keyboard to the window clicked (the view ignores clicks).
-pel_click_at "$view_x" "$view_y"
+click_view() {
+    pel_click_at "$view_x" "$view_y"
+}
 
 # A dialog of the viewer's (the chooser) takes the keyboard: the window's title then shows
 # in the light grey of an inactive window.
@@ -41,23 +43,23 @@ menu_shown() {
 menu_closed() {
     ! menu_shown
 }
-pel_wait_for 5 window_active || pel_fail "the window did not take the keyboard when clicked"
-xdotool key F10
-pel_wait_for 5 menu_shown || pel_fail "F10 did not open the File menu"
-xdotool key Escape
-pel_wait_for 5 menu_closed || pel_fail "Escape did not close the menu F10 opened"
+pel_send_until 3 5 window_active click_view || pel_fail "the window did not take the keyboard when clicked"
+pel_send_until 3 3 menu_shown xdotool key F10 || pel_fail "F10 did not open the File menu"
+pel_send_until 3 3 menu_closed xdotool key Escape || pel_fail "Escape did not close the menu F10 opened"
 
-# The chooser's location entry takes the typed path.
-xdotool key ctrl+d
-pel_wait_for 10 dialog_shown || pel_fail "the chooser did not open"
-sleep 0.5   # no event tells that the chooser's entry has the focus
-xdotool key ctrl+l
-xdotool type --delay 20 "$show/${order[1]}"
-xdotool key Return
-pel_wait_for 10 pel_window_found || pel_fail "the chooser did not close after Return on $show/${order[1]}"
-pel_click_at "$view_x" "$view_y"
-pel_wait_for 5 window_active || pel_fail "the window did not take the keyboard back from the chooser"
-xdotool key ctrl+p
+# The path typed into the chooser's file list opens its location entry with the leading
+# slash; Ctrl+A first makes a second try replace what an entry that has the focus holds.
+pel_send_until 2 10 dialog_shown xdotool key ctrl+d || pel_fail "the chooser did not open"
+enter_path() {
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$show/${order[1]}"
+    xdotool key Return
+}
+# No event tells when the chooser has put the focus in its file list: keys typed before
+# that go nowhere, so the path is typed again while the chooser stays open.
+pel_send_until 3 10 pel_window_found enter_path ||
+    pel_fail "the chooser did not close after Return on $show/${order[1]}"
+pel_send_until 3 5 window_active click_view || pel_fail "the window did not take the keyboard back from the chooser"
 
 shown=""
 showing_any() {   # left top right bottom of the view
@@ -71,24 +73,26 @@ showing_any() {   # left top right bottom of the view
     done
     return 1
 }
-pel_wait_for 10 showing_any "$PEL_X" "$PEL_VIEW_TOP" "$right" "$bottom" || pel_fail "no picture was shown after Play"
+showing_in_window() {
+    showing_any "$PEL_X" "$PEL_VIEW_TOP" "$right" "$bottom"
+}
+pel_send_until 2 10 showing_in_window xdotool key ctrl+p || pel_fail "no picture was shown after Play"
 [[ "$shown" == "${order[1]}" ]] || pel_fail "the show started at $shown, not at the chosen ${order[1]}"
 showing_next() {
     showing_any "$PEL_X" "$PEL_VIEW_TOP" "$right" "$bottom" && [[ "$shown" == "${order[2]}" ]]
 }
 pel_wait_for 10 showing_next || pel_fail "${order[2]} did not follow ${order[1]}"
 
-xdotool key ctrl+backslash
 full_screen() {
     [[ "$(pel_view_box)" == "$PEL_SCREEN_W $PEL_SCREEN_H 0 0" ]] &&
         showing_any 0 0 $((PEL_SCREEN_W - 1)) $((PEL_SCREEN_H - 1))
 }
-pel_wait_for 10 full_screen || pel_fail "full screen does not show the view alone over the whole output"
-xdotool key ctrl+backslash
+pel_send_until 2 10 full_screen xdotool key ctrl+backslash ||
+    pel_fail "full screen does not show the view alone over the whole output"
 restored() {
     pel_window_found && [[ "$PEL_X $PEL_Y" == "$x0 $y0" ]]
 }
-pel_wait_for 10 restored || pel_fail "leaving full screen did not restore the window at $x0,$y0 (it is at $PEL_X,$PEL_Y)"
+pel_send_until 2 10 restored xdotool key ctrl+backslash || pel_fail "leaving full screen did not restore the window at $x0,$y0 (it is at $PEL_X,$PEL_Y)"
 
 pel_click_close
 pel_wait_for 10 pel_gone "$PEL_VIEWER" || pel_fail "the viewer still runs ten seconds after its close button"

@@ -118,6 +118,11 @@ void MenuBarGtk::Opening()
     if (fOpen)
         return;
     fOpen = true;
+    RefreshStates();
+}
+
+void MenuBarGtk::RefreshStates()
+{
     bool fresh = false;
     std::vector<MenuItemState> states;
     fClient.With([&](WindowClient& client) { fresh = client.HostRefreshMenuStates(&states, kRefreshTimeout); });
@@ -129,11 +134,19 @@ void MenuBarGtk::OpenFromKeyboard()
 {
     if (!gtk_widget_get_mapped(fBar) || fOpen)
         return;
-    Opening();
+    // The menu pops up before the wait for fresh states, and its request goes out at once: a
+    // Wayland compositor grants the popup's grab only for the latest key event it sent, so
+    // a grab sent after the wait would come after the key's release and be refused. The
+    // states still arrive before the menu's first frame.
+    fOpen = true;
     gtk_menu_shell_select_first(GTK_MENU_SHELL(fBar), FALSE);
     // No title could be selected: nothing opened, and no deactivation will follow.
-    if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(fBar)) == nullptr)
+    if (gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(fBar)) == nullptr) {
         fOpen = false;
+        return;
+    }
+    gdk_display_flush(gtk_widget_get_display(fBar));
+    RefreshStates();
 }
 
 void MenuBarGtk::Activated(GtkWidget* widget, void* self)

@@ -26,8 +26,9 @@ public:
     // Replaces every item by the model's, height pixels high.
     void Build(const MenuBarModel& model, int32 height);
     void ApplyStates(const std::vector<MenuItemState>& states);
-    // F10: opens the first menu as a click on its title would, fresh states first; the
-    // keyboard then moves through the menus. Does nothing while the bar is not shown.
+    // F10: opens the first menu as a click on its title would, with fresh states before its
+    // first frame; the keyboard then moves through the menus. Does nothing while the bar is
+    // not shown.
     void OpenFromKeyboard();
 
 private:
@@ -41,6 +42,7 @@ private:
     static void InstallStyle();
     GtkWidget* MakeItem(const MenuItemModel& model, bool onBar);
     void Opening();
+    void RefreshStates();
     static void Activated(GtkWidget* widget, void* self);
     static int Pressed(GtkWidget* widget, GdkEvent* event, void* self);
     static void Selected(GtkWidget* widget, void* self);

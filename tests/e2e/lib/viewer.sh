@@ -38,6 +38,7 @@
 #   pel_open_menu N                  click the Nth title of the menu bar (1 is File) and wait
 #                                    for its menu; PEL_MENU_X is the title's left column
 #   pel_menu_shown, pel_menu_closed  take a screenshot: whether the menu opened last shows
+#   pel_close_menu                   press Escape until the menu opened last no longer shows
 #   pel_menu_rows                    the item rows of the open menu in $PEL_SHOT, as bands
 #   pel_menu_has N                   take a screenshot: the open menu shows N item rows
 #   pel_gone PID                     the process has ended
@@ -45,6 +46,7 @@
 #                                    and check that the viewer ends with status 0 (under
 #                                    AddressSanitizer, its leak check at exit counts too)
 #   pel_window_gone NAME             no visible window is titled NAME
+#   pel_open_chooser                 press Ctrl+D until the open chooser shows
 #   pel_choose_file PATH             in the open chooser, enter the file PATH through the
 #                                    clipboard and confirm it with Return
 #   pel_choose_folder PATH           the same with a folder, which Return enters, then press
@@ -243,8 +245,9 @@ pel_open_menu() {
     local first last
     read -r first last _ < <(sed -n "${n}p" <<<"$titles")
     PEL_MENU_X=$first
-    pel_click $(((first + last) / 2)) $(((PEL_Y + PEL_VIEW_TOP) / 2))
-    pel_wait_for 5 pel_menu_shown || pel_fail "menu number $n did not open"
+    # A menu whose grab fails closes at once; a click on its title again opens it.
+    pel_send_until 3 3 pel_menu_shown pel_click $(((first + last) / 2)) $(((PEL_Y + PEL_VIEW_TOP) / 2)) ||
+        pel_fail "menu number $n did not open"
 }
 
 # An open menu lies over the view, which is black (empty) whenever a test opens a menu.
@@ -255,6 +258,10 @@ pel_menu_shown() {
 
 pel_menu_closed() {
     ! pel_menu_shown
+}
+
+pel_close_menu() {
+    pel_send_until 3 3 pel_menu_closed xdotool key Escape
 }
 
 # Item labels start about 20 pixels right of the menu's title; the column leaves out check
@@ -279,6 +286,14 @@ pel_quit_viewer() {
 
 pel_window_gone() {
     ! xdotool search --onlyvisible --name "^$1\$" >/dev/null
+}
+
+pel_chooser_shown() {
+    ! pel_window_gone Open
+}
+
+pel_open_chooser() {
+    pel_send_until 2 10 pel_chooser_shown xdotool key ctrl+d
 }
 
 pel_menu_has() {

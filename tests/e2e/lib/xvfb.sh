@@ -12,6 +12,12 @@
 #   pel_screenshot FILE            save the whole screen as PNG
 #   pel_pixel FILE X Y             print the pixel of a screenshot as RRGGBB
 #   pel_wait_for SECONDS COMMAND...  run COMMAND every 0.1 s until it succeeds
+#   pel_send_until TRIES SECONDS CHECK INPUT...
+#                                  run INPUT (an xdotool command, say), then wait SECONDS for
+#                                  the command CHECK to succeed; send INPUT again while it
+#                                  does not, TRIES times in all. A busy desktop can drop an
+#                                  input (a Wayland compositor refuses a grab that comes
+#                                  after the key's release), and nothing tells it did.
 #   pel_close ID                   ask the window to close, as a window manager's close
 #                                  button does (xdotool's windowclose destroys it instead)
 #   pel_set_clipboard TEXT         own the clipboard with TEXT (paste a path into the file
@@ -49,6 +55,16 @@ pel_wait_for() {
     while ((tries-- > 0)); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
+    done
+    return 1
+}
+
+pel_send_until() {
+    local tries=$1 seconds=$2 check=$3
+    shift 3
+    while ((tries-- > 0)); do
+        "$@" >/dev/null 2>&1
+        pel_wait_for "$seconds" "$check" && return 0
     done
     return 1
 }

@@ -107,9 +107,7 @@ TEST_F(DirectoryTest, RefusesWhatIsNoReadableDirectory)
         EXPECT_NE(directory.GetNextEntry(&entry), B_OK) << c.path;
         EXPECT_EQ(directory.PathName(), nullptr);
     }
-    if (IsRoot())
-        GTEST_SKIP() << "root reads every directory";
     std::string locked = At("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0), 0);
-    EXPECT_EQ(BDirectory(locked.c_str()).InitCheck(), B_PERMISSION_DENIED);
+    EXPECT_EQ(Unprivileged([&] { return BDirectory(locked.c_str()).InitCheck(); }), B_PERMISSION_DENIED);
 }

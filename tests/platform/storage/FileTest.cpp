@@ -98,11 +98,9 @@ TEST_F(FileTest, FailsCleanlyForMissingAndUnreadableFiles)
     EXPECT_FALSE(missing.IsReadable());
     EXPECT_EQ(BFile().InitCheck(), B_NO_INIT);
 
-    if (IsRoot())
-        GTEST_SKIP() << "root reads every file";
     std::string secret = MakeFile("secret.jpg", "x");
     ASSERT_EQ(chmod(secret.c_str(), 0), 0);
-    EXPECT_EQ(BFile(secret.c_str(), B_READ_ONLY).InitCheck(), B_PERMISSION_DENIED);
+    EXPECT_EQ(Unprivileged([&] { return BFile(secret.c_str(), B_READ_ONLY).InitCheck(); }), B_PERMISSION_DENIED);
 }
 
 TEST_F(FileTest, WritesWhenAskedTo)
