@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "HeifItems.h"
 #include "HevcDecoder.h"
 #include "PlanarConversion.h"
 #include "ReadWhole.h"
@@ -149,6 +151,49 @@ bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, Plan
     return ReadPlanes(image, nclx, picture) && SameSampleSize(picture);
 }
 
+// Whether each plane the picture has is as large as the bitmap of width x height needs it,
+// its chroma subsampled, and no larger: libheif assembles the colour planes and the alpha
+// plane of a grid each to the size its own item declares, and a damaged file makes them
+// disagree.
+bool PlanesFit(const heif_image* image, const PlanarPicture& picture, int width, int height)
+{
+    const int chromaWidth = (width + picture.chromaShiftX) >> picture.chromaShiftX;
+    const int chromaHeight = (height + picture.chromaShiftY) >> picture.chromaShiftY;
+    struct Expected {
+        heif_channel channel;
+        const Plane& plane;
+        int width, height;
+    };
+    const Expected expected[] = {
+        {picture.rgb ? heif_channel_B : heif_channel_Cb, picture.blueDifference, picture.rgb ? width : chromaWidth,
+            picture.rgb ? height : chromaHeight},
+        {picture.rgb ? heif_channel_R : heif_channel_Cr, picture.redDifference, picture.rgb ? width : chromaWidth,
+            picture.rgb ? height : chromaHeight},
+        {heif_channel_Alpha, picture.alpha, width, height},
+    };
+    for (const Expected& e : expected) {
+        if (e.plane.bits != nullptr
+            && (heif_image_get_width(image, e.channel) != e.width
+                || heif_image_get_height(image, e.channel) != e.height))
+            return false;
+    }
+    return true;
+}
+
+// Whether the grid the file's primary item may be assembles a picture of the size the
+// container declares for it (stored, before its transformations), within the limits:
+// libheif allocates the grid's own size whatever the container declares.
+bool GridFits(std::span<const uint8> file, int storedWidth, int storedHeight)
+{
+    const std::optional<GridSize> grid = PrimaryGridSize(file);
+    if (!grid)
+        return true;
+    if (storedWidth > 0 && storedHeight > 0
+        && (grid->width != uint32(storedWidth) || grid->height != uint32(storedHeight)))
+        return false;
+    return FitsLimits(grid->width, grid->height);
+}
+
 // Whether the file is HEIF proper, whose pictures are HEVC, not AVIF.
 bool IsHevc(std::span<const uint8> head)
 {
@@ -181,7 +226,8 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     const int storedWidth = heif_image_handle_get_ispe_width(handle.get());
     const int storedHeight = heif_image_handle_get_ispe_height(handle.get());
     if (width <= 0 || height <= 0 || !FitsLimits(uint64(width), uint64(height))
-        || (storedWidth > 0 && storedHeight > 0 && !FitsLimits(uint64(storedWidth), uint64(storedHeight))))
+        || (storedWidth > 0 && storedHeight > 0 && !FitsLimits(uint64(storedWidth), uint64(storedHeight)))
+        || !GridFits({data.get(), size}, storedWidth, storedHeight))
         return Decoded::Broken;
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
@@ -208,8 +254,12 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     }
     picture.premultiplied = picture.alpha.bits != nullptr && heif_image_handle_is_premultiplied_alpha(handle.get());
 
-    const uint32 pixelsWide = uint32(heif_image_get_width(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y));
-    const uint32 pixelsHigh = uint32(heif_image_get_height(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y));
+    const int lumaWidth = heif_image_get_width(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y);
+    const int lumaHeight = heif_image_get_height(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y);
+    if (lumaWidth <= 0 || lumaHeight <= 0 || !PlanesFit(image.get(), picture, lumaWidth, lumaHeight))
+        return Decoded::Broken;
+    const auto pixelsWide = uint32(lumaWidth);
+    const auto pixelsHigh = uint32(lumaHeight);
     const bool alpha = picture.alpha.bits != nullptr;
     uint8* bits = out.Begin(pixelsWide, pixelsHigh, alpha ? B_RGBA32 : B_RGB32);
     if (bits == nullptr)

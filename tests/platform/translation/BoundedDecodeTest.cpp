@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -74,6 +75,17 @@ const Case kCases[] = {
     {"JxlLosslessOverALargeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-8192.jxl"); },
         "8192x8192", 600, 15},
 #endif
+    // A grid of 16191 x 16191 in a picture declared as 29 x 100: libheif allocated 3 GB of
+    // planes for it.
+    {"HeifGridFarLargerThanDeclared",
+        [] {
+            Bytes heif = ReadBytes(PELLORIN_TEST_DATA "/heif/grid-rgba-10bit-29x100.heif");
+            const auto idat = std::search(heif.begin(), heif.end(), std::begin("idat"), std::end("idat") - 1);
+            if (idat != heif.end())
+                std::fill_n(idat + 4 + 4, 4, uint8(0x3f));   // the colour grid's width and height
+            return heif;
+        },
+        "failed", 150, 10},
     // A real progressive picture, over the budget nowhere.
     {"ProgressiveJpegOfTenScans", [] { return ProgressiveJpeg(2048, 10); }, "2048x2048", 150, 10},
     // 64 MB of zeros after a GIF's header: minutes in the loader's byte-by-byte skipping.

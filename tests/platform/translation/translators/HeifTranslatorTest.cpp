@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -147,5 +148,55 @@ TEST(HeifTranslator, DeclaredSizeBeyondTheLimitsIsRefused)
     EXPECT_NE(decoded.status, B_OK);
     EXPECT_EQ(decoded.bitmap, nullptr);
 }
+
+// A 10-bit picture of 29 x 100 with alpha, its colour and its alpha each a grid of one
+// tile whose size (two 16-bit fields) the item data box holds: colour first, then alpha.
+struct GridCase {
+    const char* name;
+    uint32 colourWidth, colourHeight, alphaHeight;
+    bool decodes;
+};
+
+void PrintTo(const GridCase& grid, std::ostream* out)
+{
+    *out << grid.name;
+}
+
+class HeifGrid : public testing::TestWithParam<GridCase> {};
+
+TEST_P(HeifGrid, IsDecodedOnlyWhenEveryPlaneHasTheDeclaredSize)
+{
+    const GridCase& grid = GetParam();
+    std::vector<uint8> bytes = ReadBytes(PELLORIN_TEST_DATA "/heif/grid-rgba-10bit-29x100.heif");
+    const auto idat = std::search(bytes.begin(), bytes.end(), std::begin("idat"), std::end("idat") - 1);
+    ASSERT_NE(idat, bytes.end());
+    const size_t colour = size_t(idat - bytes.begin()) + 4 + 4, alpha = colour + 8;
+    auto put16 = [&](size_t at, uint32 value) {
+        bytes[at] = uint8(value >> 8);
+        bytes[at + 1] = uint8(value);
+    };
+    put16(colour, grid.colourWidth);
+    put16(colour + 2, grid.colourHeight);
+    put16(alpha + 2, grid.alphaHeight);
+
+    const Translation decoded = TranslateBytes(bytes);
+    if (!grid.decodes) {
+        EXPECT_NE(decoded.status, B_OK);
+        EXPECT_EQ(decoded.bitmap, nullptr);
+        return;
+    }
+    ASSERT_EQ(decoded.status, B_OK);
+    EXPECT_EQ(BitmapWidth(*decoded.bitmap), 29u);
+    EXPECT_EQ(BitmapHeight(*decoded.bitmap), 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeifGrid,
+    testing::Values(GridCase{"AsDeclared", 29, 100, 100, true},
+        // Colour rows past the alpha plane's end were read.
+        GridCase{"ColourTallerThanAlpha", 29, 30000, 100, false},
+        // Alpha rows past their plane's end were read.
+        GridCase{"AlphaShorterThanColour", 29, 100, 30, false},
+        GridCase{"ColourWiderThanDeclared", 64, 100, 100, false}),
+    [](const testing::TestParamInfo<GridCase>& param) { return std::string(param.param.name); });
 
 }   // namespace

@@ -1,0 +1,22 @@
+// A look at the items of a HEIF (ISO base media) file before libheif decodes it: the size
+// of the picture a grid item assembles, which libheif allocates for whatever its tiles and
+// the container declare elsewhere.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "SupportDefs.h"
+
+namespace pellorin::translation {
+
+struct GridSize {
+    uint32 width = 0;
+    uint32 height = 0;
+};
+
+// The output size of the grid that the file's primary item is; nullopt when that item is
+// no grid, or when the file's boxes cannot be read that far (libheif then judges them).
+std::optional<GridSize> PrimaryGridSize(std::span<const uint8> file);
+
+}   // namespace pellorin::translation
