@@ -20,6 +20,7 @@ cmake --build "$build" -j "$(nproc)" --target pellorin-decode pellorin-write-hos
 mkdir -p "$pictures"
 "$build/bin/pellorin-write-hostile-pictures" "$pictures"
 cp "$root/tests/data/fuzz-regressions/png-scal-chunk-length-allocates-1600mb.png" "$root"/tests/data/bounded/*.jxl \
+    "$root"/tests/data/bounded/*.png \
     "$pictures/"
 echo "== Decoding files that ask for more than their picture ($(date -u +%F), $(nproc) cores)"
 printf '%-40s %10s %-12s %9s %9s %7s  %s\n' file bytes verdict "peak MB" "bound MB" seconds target
@@ -38,6 +39,7 @@ while read -r name side plane seconds; do
         }'
 done <<'LIST'
 png-scal-chunk-length-allocates-1600mb.png 0 86 1
+png-icc-10000-processing-stages.png 0 0 1
 jpeg-progressive-16384-492-scans.jpg 0 512 10
 jxl-lossless-grey-16384.jxl 0 0 10
 jxl-lossless-grey-8192.jxl 8192 0 10

@@ -86,6 +86,10 @@ const Case kCases[] = {
             return heif;
         },
         "failed", 150, 10},
+    // 1 KB of PNG whose profile chains 10,000 processing stages through one element: lcms
+    // built and sampled each for seconds (minutes with more) before it failed.
+    {"PngProfileOfTenThousandStages",
+        [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/png-icc-10000-processing-stages.png"); }, "16x16", 150, 1},
     // A real progressive picture, over the budget nowhere.
     {"ProgressiveJpegOfTenScans", [] { return ProgressiveJpeg(2048, 10); }, "2048x2048", 150, 10},
     // 64 MB of zeros after a GIF's header: minutes in the loader's byte-by-byte skipping.
