@@ -2,9 +2,9 @@
 # Decodes each file whose header or metadata asks for far more than its picture, at the size
 # it was measured at, with pellorin-decode under /usr/bin/time, and prints its verdict, peak
 # memory and time against the targets: decoded or refused within the deadline (10 s), in at
-# most its bitmap + 64 MiB, or + the one full-size plane its format needs (a progressive
-# JPEG's coefficients; the pixbuf a gdk-pixbuf loader decodes into before it is copied;
-# an SVG drawing is rendered smaller when its filters ask for more);
+# most its bitmap + 64 MiB, or + the one full-size plane its format needs (the pixbuf a
+# gdk-pixbuf loader decodes into before it is copied; an SVG drawing is rendered smaller
+# when its filters ask for more);
 # and a file of under 1 MB whose metadata asks for the work in under 1 s and 150 MB. A
 # baseline JPEG of the largest size is decoded for comparison.
 #
@@ -40,7 +40,7 @@ while read -r name side plane seconds; do
 done <<'LIST'
 png-scal-chunk-length-allocates-1600mb.png 0 86 1
 png-icc-10000-processing-stages.png 0 0 1
-jpeg-progressive-16384-492-scans.jpg 0 512 10
+jpeg-progressive-16384-492-scans.jpg 0 0 1
 jxl-lossless-grey-16384.jxl 0 0 10
 jxl-lossless-grey-8192.jxl 8192 0 10
 jxl-grey-300-layers-1024.jxl 0 0 10

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "JpegIccProfile.h"
+#include "JpegScans.h"
 #include "Orientation.h"
 #include "translation/BitmapWriter.h"
 #include "translation/ColourProfile.h"
@@ -25,12 +26,6 @@ namespace pellorin::translation {
 
 namespace {
 
-// Each scan of a progressive file costs a pass over all of its pixels, so a hostile file's
-// hundreds of scans take minutes. Scans times pixels is bounded: 2^32 lets a picture at the
-// limits (2^28 pixels) have 16 scans and a 12-megapixel one 341; real encoders write 10 or
-// so (libjpeg's and mozjpeg's scripts), however large the picture.
-constexpr uint64 kMaxScanPixels = uint64(1) << 32;
-constexpr int kMaxScans = 500;
 // Corrupt-data warnings beyond this mean the picture is noise, and each costs time.
 constexpr int kMaxWarnings = 1000;
 constexpr int kRowsPerRead = 16;
@@ -180,7 +175,7 @@ void Prepare(JpegSession& session, StreamReader& reader)
     session.errors.manager.error_exit = OnError;
     session.errors.manager.emit_message = OnMessage;
     session.errors.manager.output_message = OnOutput;
-    session.errors.maxScans = kMaxScans;
+    session.errors.maxScans = int(MaxScans(1, 1));   // the most any picture may have
     session.errors.budget = &session.budget;
     session.source.reader = &reader;
     session.source.errors = &session.errors;
@@ -257,6 +252,11 @@ bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool convertInks
 
 Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
 {
+    // Too many scans for the picture's size are refused before libjpeg allocates for it.
+    const JpegLayout layout = WalkJpegMarkers(source);
+    if (layout.progressive && layout.scans > MaxScans(layout.width, layout.height))
+        return Decoded::Broken;
+    source.Rewind();
     JpegSession session;
     Prepare(session, source);
     if (!ReadHeader(session))
@@ -265,8 +265,7 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     // Refuse a picture too large before libjpeg allocates its buffers for it.
     if (!FitsLimits(info.image_width, info.image_height))
         return Decoded::Broken;
-    const uint64 pixels = uint64(info.image_width) * info.image_height;
-    session.errors.maxScans = int(std::min<uint64>(kMaxScans, kMaxScanPixels / pixels));
+    session.errors.maxScans = int(MaxScans(info.image_width, info.image_height));
     session.budget.AllowFor(info.image_width, info.image_height);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;

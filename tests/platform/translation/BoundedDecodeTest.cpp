@@ -56,9 +56,9 @@ const Case kCases[] = {
     {"PngChunkLengthAsksForGigabytes",
         [] { return ReadBytes(PELLORIN_TEST_DATA "/fuzz-regressions/png-scal-chunk-length-allocates-1600mb.png"); },
         "failed", 150, 10},
-    // 492 scans over 2^28 pixels: a minute of work, then a 1 GiB bitmap. The coefficients
-    // (512 MiB) are the one plane a progressive decode needs.
-    {"ProgressiveJpegScansTimesPixels", [] { return ProgressiveJpeg(16384, 492); }, "failed", 700, 15},
+    // 492 scans over 2^28 pixels: a minute of work, then a 1 GiB bitmap. Refused from its
+    // markers, before the coefficients (512 MiB) are allocated.
+    {"ProgressiveJpegScansTimesPixels", [] { return ProgressiveJpeg(16384, 492); }, "failed", 50, 1},
     // 10 KB of lossless JPEG XL over 2^28 grey pixels: libjxl 0.7 held 3 GB of frames.
     {"JxlLosslessOverAHugeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-16384.jxl"); },
         "failed", 150, 10},
