@@ -46,6 +46,8 @@ jxl-lossless-grey-8192.jxl 8192 0 10
 jxl-grey-300-layers-1024.jxl 0 0 10
 svg-turbulence-16384.svg 1448 8 10
 svg-blur-4000.svg 1448 8 10
+svg-uses-of-dashed-strokes-4096.svg 0 0 10
+svg-gradient-of-200000-stops.svg 0 0 10
 svg-embedding-three-16384.svg 0 0 10
 gif-junk-64mb.gif 0 0 10
 gif-junk-512mb.gif 0 0 10

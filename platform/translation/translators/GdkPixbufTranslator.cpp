@@ -182,12 +182,15 @@ constexpr uint64 kFilterBytes = kWorkingBytes - (uint64(16) << 20);
 constexpr uint64 kMinFilterScale = 16;
 // The pictures an SVG document embeds are decoded whole; together they get the working set.
 constexpr uint64 kMaxEmbeddedPixels = kWorkingBytes / 4;
+// Stops of one gradient: librsvg takes minutes over hundreds of thousands; drawings have a
+// few, a colour map a few hundred.
+constexpr uint64 kMaxGradientStops = 1024;
 // How deep an SVG embedded in an SVG may go.
 constexpr int kMaxEmbeddingDepth = 3;
 
 // What a loader's size must fit, and what it turned out to be.
 struct SizeCheck {
-    uint64 filterPasses = 0;   // per pixel, for an SVG
+    uint64 passes = 0;   // per pixel, of an SVG's filters and strokes
     uint64 filterPlanes = 0;   // canvas-sized, for an SVG
     DecodeBudget* budget = nullptr;   // given the time for the size, when there is one
     bool refused = false;
@@ -195,13 +198,12 @@ struct SizeCheck {
     uint64 height = 0;
 };
 
-// The pixels an SVG drawing's filters allow its canvas.
+// The pixels an SVG drawing's filters and strokes allow its canvas.
 uint64 FilterPixels(const SizeCheck& check)
 {
-    if (check.filterPasses == 0 && check.filterPlanes == 0)
+    if (check.passes == 0 && check.filterPlanes == 0)
         return UINT64_MAX;
-    return std::min(
-        kMaxFilterWork / std::max<uint64>(check.filterPasses, 1), kFilterBytes / (4 * (check.filterPlanes + 1)));
+    return std::min(kMaxFilterWork / std::max<uint64>(check.passes, 1), kFilterBytes / (4 * (check.filterPlanes + 1)));
 }
 
 // Called before a loader allocates the picture: it may set the size the loader renders
@@ -427,7 +429,8 @@ std::optional<uint64> EmbeddedPicturePixels(std::span<const uint8> picture, int 
         return pixels;
     const std::optional<SvgDemand> demand =
         depth <= kMaxEmbeddingDepth ? MeasureDocument(picture, depth) : std::nullopt;
-    if (!demand || pixels * demand->filterPasses > kMaxFilterWork)
+    if (!demand || pixels * (demand->filterPasses + demand->drawingPasses) > kMaxFilterWork
+        || demand->mostGradientStops > kMaxGradientStops)
         return std::nullopt;
     return pixels + demand->embeddedPixels;
 }
@@ -448,9 +451,9 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
         source.Rewind();
         const std::optional<std::vector<uint8>> text = ReadDocument(source);
         const std::optional<SvgDemand> demand = text ? MeasureDocument(*text, 0) : std::nullopt;
-        if (!demand || demand->embeddedPixels > kMaxEmbeddedPixels)
+        if (!demand || demand->embeddedPixels > kMaxEmbeddedPixels || demand->mostGradientStops > kMaxGradientStops)
             return Loaded::Refused;
-        check.filterPasses = demand->filterPasses;
+        check.passes = demand->filterPasses + demand->drawingPasses;
         check.filterPlanes = demand->filterPlanes;
     }
     source.Rewind();

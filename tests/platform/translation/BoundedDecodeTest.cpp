@@ -127,6 +127,32 @@ const Case kCases[] = {
                 "<rect width='4000' height='4000' filter='url(#m)'/>");
         },
         "failed", 150, 10},
+    // One dashed stroke drawn 4096 times through uses of uses: over five minutes in librsvg,
+    // which cannot be stopped; 64 times took 15 s.
+    {"SvgUsesOfUsesOfADashedStroke", [] { return SvgUsesOfDashedStroke(12); }, "failed", 150, 10},
+    // The same drawn once.
+    {"SvgDashedStrokeDrawnOnce", [] { return SvgUsesOfDashedStroke(0); }, "2000x2000", 150, 10},
+    // A stroke far wider than its canvas.
+    {"SvgStrokeWidthBeyondItsCanvas",
+        [] {
+            return Svg(1000, 1000, "<circle cx='500' cy='500' r='10' fill='none' stroke='black' stroke-width='1e8'/>");
+        },
+        "failed", 150, 10},
+    // A gradient of 200,000 stops: minutes, and 430 MB.
+    {"SvgGradientOfManyStops", [] { return SvgGradientStops(200000); }, "failed", 150, 10},
+    // A map of 1200 dashed stars, each a use of one.
+    {"SvgOfManyUsesOfASmallDashedShape",
+        [] {
+            std::string uses;
+            for (int i = 0; i < 1200; i++)
+                uses += "<use href='#star' x='" + std::to_string(i % 40 * 20) + "' y='" + std::to_string(i / 40 * 20)
+                    + "'/>";
+            return Svg(800, 600,
+                "<defs><path id='star' d='M10 0 L13 8 L20 8 L14 12 L16 20 L10 15 L4 20 L6 12 L0 8 L7 8 Z' "
+                "stroke='black' stroke-dasharray='2 1' fill='gold'/></defs>"
+                    + uses);
+        },
+        "800x600", 150, 10},
     // 100 x 100, embedding three pictures of 8192 x 8192 (256 MiB each when decoded).
     {"SvgEmbeddingHugePictures", [] { return SvgEmbedding(GifScreen(8192, 8192), "image/gif", 3); }, "failed", 150, 10},
     // An SVG document embedding one that embeds such a picture.
