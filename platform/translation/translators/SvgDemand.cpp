@@ -94,8 +94,9 @@ std::vector<uint8> DataBytes(std::string_view uri)
     return bytes;
 }
 
-// How deep uses of uses may go: librsvg's own limit on nested references is far smaller.
-constexpr int kMaxUseDepth = 32;
+// How deep elements and the uses in them may nest: libxml2 parses no deeper than 256
+// elements, and librsvg follows fewer references than this within them.
+constexpr int kMaxDepth = 1024;
 
 // Stroke painted inside an element: stroked or not, its width and the period of its dashes
 // (0 for a solid stroke), as the element inherits them.
@@ -184,15 +185,19 @@ class ElementTree {
 public:
     std::vector<Element> elements;
 
-    // The work of drawing element index: nothing when uses nest too deep or in a circle.
+    // The work of drawing element index: nothing when it nests too deep. A use that refers
+    // to an element it is in draws nothing, as librsvg leaves it out.
     std::optional<Work> WorkOf(size_t index, int depth = 0)
     {
         if (fWork.size() < elements.size())
-            fWork.resize(elements.size());
+            fWork.resize(elements.size(), std::nullopt), fVisiting.resize(elements.size(), false);
         if (fWork[index])
             return fWork[index];
-        if (depth > kMaxUseDepth)
+        if (fVisiting[index])
+            return Work();
+        if (depth > kMaxDepth)
             return std::nullopt;
+        fVisiting[index] = true;
         const Element& element = elements[index];
         Work work = element.own;
         if (const Element* filter = Find(element.filter))
@@ -209,6 +214,7 @@ public:
                 return std::nullopt;
             Add(work, *inner);
         }
+        fVisiting[index] = false;
         fWork[index] = work;
         return work;
     }
@@ -229,6 +235,7 @@ private:
     }
 
     std::vector<std::optional<Work>> fWork;
+    std::vector<bool> fVisiting;
     std::unordered_map<std::string_view, size_t> fIds;
 };
 

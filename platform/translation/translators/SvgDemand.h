@@ -28,8 +28,8 @@ struct SvgDemand {
 // nothing when it must not be rendered at all.
 using EmbeddedPixels = std::function<std::optional<uint64>(std::span<const uint8> picture, int depth)>;
 
-// The demand of the document text; nothing when an embedded picture was refused or uses
-// refer to one another in a circle or too deep.
+// The demand of the document text; nothing when an embedded picture was refused or its
+// elements and uses nest too deep.
 std::optional<SvgDemand> MeasureSvg(std::span<const uint8> text, int depth, const EmbeddedPixels& embeddedPixels);
 
 }   // namespace pellorin::translation
