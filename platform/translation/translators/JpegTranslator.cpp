@@ -40,6 +40,7 @@ struct JpegErrors {
     jpeg_error_mgr manager;   // first: libjpeg hands it back as cinfo->err
     jmp_buf jump;
     bool sourceEnded;
+    bool pictureData;   // when the source ended: whether a row of blocks had arrived
     int warnings;
     int maxScans;   // set once the size is known
     const DecodeBudget* budget;
@@ -75,9 +76,11 @@ void OnMessage(j_common_ptr cinfo, int level)
     if (level >= 0)
         return;   // trace messages
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    // Running out of entropy data after the file ended means the picture is cut short; the
-    // rest would be grey. Other corrupt-data warnings leave a picture worth showing.
+    // Running out of entropy data after the file ended means the picture is cut short:
+    // libjpeg fills the rest, and what came is shown, unless nothing of it came.
     const bool truncated = errors->sourceEnded && cinfo->err->msg_code == JWRN_HIT_MARKER;
+    if (truncated && errors->pictureData)
+        return;
     if (truncated || ++errors->warnings > kMaxWarnings)
         longjmp(errors->jump, 1);
 }
@@ -110,6 +113,8 @@ boolean FillInput(j_decompress_ptr cinfo)
     const std::span<const uint8> bytes = source->reader->Next();
     if (bytes.empty()) {
         // A fake end marker lets libjpeg wind down; OnMessage judges what was missing.
+        if (!source->errors->sourceEnded)
+            source->errors->pictureData = cinfo->input_scan_number > 1 || cinfo->input_iMCU_row > 0;
         source->errors->sourceEnded = true;
         source->manager.next_input_byte = kEndOfImage;
         source->manager.bytes_in_buffer = sizeof(kEndOfImage);
