@@ -2,9 +2,8 @@
 # Decodes each file whose header or metadata asks for far more than its picture, at the size
 # it was measured at, with pellorin-decode under /usr/bin/time, and prints its verdict, peak
 # memory and time against the targets: decoded or refused within the deadline (10 s), in at
-# most its bitmap + 64 MiB, or + the one full-size plane its format needs (the pixbuf a
-# gdk-pixbuf loader decodes into before it is copied; an SVG drawing is rendered smaller
-# when its filters ask for more);
+# most its bitmap + 64 MiB (+ a few MB for an SVG drawing's filters: it is rendered
+# smaller when they ask for more);
 # and a file of under 1 MB whose metadata asks for the work in under 1 s and 150 MB. A
 # baseline JPEG of the largest size is decoded for comparison.
 #
@@ -51,8 +50,8 @@ svg-gradient-of-200000-stops.svg 0 0 10
 svg-embedding-three-16384.svg 0 0 10
 gif-junk-64mb.gif 0 0 10
 gif-junk-512mb.gif 0 0 10
-gif-screen-16384.gif 16384 1024 10
-bmp-rle8-16384.bmp 16384 1024 10
+gif-screen-16384.gif 16384 0 10
+bmp-rle8-16384.bmp 16384 0 10
 tiff-no-directory-500mb.tif 0 0 10
 tga-pixels-past-end-500mb.tga 0 0 10
 icns-empty-elements-500mb.icns 0 0 10

@@ -1,9 +1,12 @@
 #include "GdkPixbufTranslator.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -249,6 +252,24 @@ std::unique_ptr<ColourProfile> PixbufProfile(GdkPixbuf* pixbuf)
     return profile;
 }
 
+// Rows of a loader's pixbuf copied before their memory is handed back.
+constexpr int kReleasedRows = 64;
+
+// Hands back to the system the whole pages from pixels + released to pixels + copied, whose
+// rows are in the bitmap, and moves released past them: the pixbuf is read no more once copied, so a large picture is never held
+// twice. The pages read as zeros afterwards; the allocator's own bookkeeping lies outside
+// the pixel rows, on pages left alone.
+void ReleaseCopied(const guint8* pixels, size_t copied, size_t& released)
+{
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(pixels) + released + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(pixels) + copied) / page * page;
+    if (end <= first)
+        return;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    released = end - reinterpret_cast<uintptr_t>(pixels);
+}
+
 bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile* profile)
 {
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
@@ -264,6 +285,7 @@ bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile*
     if (bits == nullptr)
         return false;
     const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    size_t released = 0;
     const size_t sourceStride = size_t(gdk_pixbuf_get_rowstride(pixbuf));
     const size_t stride = size_t(out.BytesPerRow());
     // A transform converts straight colours, and premultiplies after.
@@ -278,6 +300,8 @@ bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile*
             RgbaToPremultipliedBgra(from, to, size_t(width));
         else
             RgbToBgrx(from, to, size_t(width));
+        if ((y + 1) % kReleasedRows == 0 || y + 1 == height)
+            ReleaseCopied(pixels, size_t(y + 1) * sourceStride, released);
     }
     if (transform)
         transform->Convert(bits, stride, bits, stride, uint32(width), uint32(height));

@@ -101,9 +101,10 @@ const Case kCases[] = {
             return gif;
         },
         "failed", 150, 10},
-    // A picture the size of its screen: the bitmap and the loader's plane, no more.
-    {"GifScreenFarLargerThanItsFrame", [] { return GifScreen(8192, 8192); }, "8192x8192", 700, 15},
-    {"BmpRle8EndingAtOnce", [] { return BmpRle8(8192, 8192); }, "8192x8192", 700, 15},
+    // A picture the size of its screen (256 MiB): the loader's plane is handed back as it is
+    // copied into the bitmap, so the two are never held whole at once.
+    {"GifScreenFarLargerThanItsFrame", [] { return GifScreen(8192, 8192); }, "8192x8192", 400, 15},
+    {"BmpRle8EndingAtOnce", [] { return BmpRle8(8192, 8192); }, "8192x8192", 400, 15},
     // Turbulence over 2^28 pixels: 4 GB and minutes in librsvg. A drawing can be rendered
     // smaller: it is, to what its filter's planes fit.
     {"SvgTurbulenceOverAHugeCanvas", [] { return SvgTurbulence(16384, 4); }, "1448x1448", 150, 10},
