@@ -51,6 +51,17 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
+constexpr off_t kPaddedBytes = off_t(500) << 20;
+
+// The picture followed by the header of a free box that fills the file to kPaddedBytes.
+Bytes WithFreeBox(Bytes picture)
+{
+    const auto size = uint32(kPaddedBytes - off_t(picture.size()));
+    picture.insert(
+        picture.end(), {uint8(size >> 24), uint8(size >> 16), uint8(size >> 8), uint8(size), 'f', 'r', 'e', 'e'});
+    return picture;
+}
+
 const Case kCases[] = {
     // 271 bytes whose sCAL chunk declares 1.6 GB: allocated before it was read.
     {"PngChunkLengthAsksForGigabytes",
@@ -162,6 +173,16 @@ const Case kCases[] = {
         150, 10},
     // The same with a small picture: decoded.
     {"SvgEmbeddingASmallPicture", [] { return SvgEmbedding(GifScreen(64, 64), "image/gif", 1); }, "100x100", 150, 10},
+    // Small pictures followed by a free box of 500 MiB: read whole into memory before they
+    // were decoded.
+    {"HeifPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-heif-rgb-8bit-128-pilheif.heif")); },
+        "128x128", 150, 10, kPaddedBytes},
+    {"AvifPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-avif-hopper-pillow.avif")); }, "128x128",
+        150, 10, kPaddedBytes},
+#if PELLORIN_HAVE_JXL
+    {"JxlPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-jxl-conformance-patches-jxlconf.jxl")); },
+        "1600x1096", 150, 10, kPaddedBytes},
+#endif
     // Headers followed by 500 MiB of nothing: the loaders kept it all before they looked.
     {"TiffWithoutDirectory",
         [] {
