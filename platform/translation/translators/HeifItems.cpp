@@ -152,15 +152,93 @@ std::optional<std::span<const uint8>> ItemData(
     return std::nullopt;
 }
 
-}   // namespace
+// The property boxes of the item properties box, in order (properties are numbered from 1).
+std::vector<Box> PropertiesOf(const Box& iprp)
+{
+    const std::vector<Box> boxes = BoxesIn(iprp.body);
+    const Box* ipco = Find(boxes, "ipco");
+    return ipco != nullptr ? BoxesIn(ipco->body) : std::vector<Box>();
+}
 
-std::optional<GridSize> PrimaryGridSize(std::span<const uint8> file)
+// The numbers of the properties that the item property association box gives item.
+std::optional<std::vector<uint32>> AssociationsOf(const Box& iprp, uint32 item)
+{
+    const std::vector<Box> boxes = BoxesIn(iprp.body);
+    const Box* ipma = Find(boxes, "ipma");
+    if (ipma == nullptr)
+        return std::nullopt;
+    Fields fields(ipma->body);
+    const auto version = uint32(fields.Read(1));
+    const bool wide = (fields.Read(3) & 1) != 0;
+    const uint64 entries = fields.Read(4);
+    for (uint64 i = 0; i < entries && !fields.Failed(); i++) {
+        const auto id = uint32(fields.Read(version < 1 ? 2 : 4));
+        const uint64 count = fields.Read(1);
+        std::vector<uint32> properties;
+        for (uint64 a = 0; a < count; a++)
+            properties.push_back(uint32(fields.Read(wide ? 2 : 1)) & (wide ? 0x7fff : 0x7f));
+        if (!fields.Failed() && id == item)
+            return properties;
+    }
+    return std::nullopt;
+}
+
+// The boxes in the file's meta box; none when it has none.
+std::vector<Box> MetaBoxes(std::span<const uint8> file)
 {
     const std::vector<Box> top = BoxesIn(file);
     const Box* meta = Find(top, "meta");
     if (meta == nullptr || meta->body.size() < 4)
+        return {};
+    return BoxesIn(meta->body.subspan(4));   // after its version and flags
+}
+
+// The properties of the primary item, in order; nullopt when they cannot be read.
+std::optional<std::vector<Box>> PrimaryProperties(std::span<const uint8> file)
+{
+    const std::vector<Box> boxes = MetaBoxes(file);
+    const Box* pitm = Find(boxes, "pitm");
+    const Box* iprp = Find(boxes, "iprp");
+    const std::optional<uint32> primary = pitm != nullptr ? PrimaryItem(*pitm) : std::nullopt;
+    if (!primary || iprp == nullptr)
         return std::nullopt;
-    const std::vector<Box> boxes = BoxesIn(meta->body.subspan(4));
+    const std::vector<Box> properties = PropertiesOf(*iprp);
+    const std::optional<std::vector<uint32>> associated = AssociationsOf(*iprp, *primary);
+    if (!associated)
+        return std::nullopt;
+    std::vector<Box> found;
+    for (const uint32 number : *associated) {
+        if (number == 0 || number > properties.size())
+            return std::nullopt;
+        found.push_back(properties[number - 1]);
+    }
+    return found;
+}
+
+}   // namespace
+
+std::optional<HeifTransforms> PrimaryTransforms(std::span<const uint8> file)
+{
+    const std::optional<std::vector<Box>> properties = PrimaryProperties(file);
+    if (!properties)
+        return std::nullopt;
+    HeifTransforms transforms;
+    for (const Box& property : *properties) {
+        const bool turn = memcmp(property.type, "irot", 4) == 0, mirror = memcmp(property.type, "imir", 4) == 0;
+        if (memcmp(property.type, "clap", 4) == 0 || ((turn || mirror) && property.body.empty())
+            || (turn && transforms.mirror >= 0))
+            return std::nullopt;
+        if (turn)
+            transforms.quarterTurns = property.body[0] & 3;
+        if (mirror)
+            transforms.mirror = property.body[0] & 1;
+    }
+    return transforms;
+}
+
+std::optional<GridSize> PrimaryGridSize(std::span<const uint8> file)
+{
+    const std::vector<Box> boxes = MetaBoxes(file);
     const Box* pitm = Find(boxes, "pitm");
     const Box* iinf = Find(boxes, "iinf");
     const Box* iloc = Find(boxes, "iloc");

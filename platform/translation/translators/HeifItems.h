@@ -15,6 +15,18 @@ struct GridSize {
     uint32 height = 0;
 };
 
+// The turns and mirroring the primary item's properties ask for, in the order MIAF sets:
+// quarter turns anticlockwise (irot), then a mirroring (imir) top to bottom (mode 0) or
+// left to right (mode 1).
+struct HeifTransforms {
+    int quarterTurns = 0;
+    int mirror = -1;   // the imir mode, or -1 for none
+};
+
+// The transforms of the primary item, when it has no others (a crop, a mirroring before a
+// turn) and the boxes can be read; nullopt otherwise (libheif then applies them).
+std::optional<HeifTransforms> PrimaryTransforms(std::span<const uint8> file);
+
 // The output size of the grid that the file's primary item is; nullopt when that item is
 // no grid, or when the file's boxes cannot be read that far (libheif then judges them).
 std::optional<GridSize> PrimaryGridSize(std::span<const uint8> file);

@@ -12,6 +12,7 @@
 
 #include "HeifItems.h"
 #include "HevcDecoder.h"
+#include "Orientation.h"
 #include "PlanarConversion.h"
 #include "ReadWhole.h"
 #include "YCbCrRows.h"
@@ -235,6 +236,15 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     heif_image* decoded = nullptr;
     if (options && IsHevc(head))
         options->decoder_id = kHevcDecoderId;
+    // A turn or mirroring is made while the rows are converted, on every core (libheif's
+    // own turns pixel by pixel on one). A crop is left to libheif, and so is a picture with
+    // alpha: libheif turns its alpha by the alpha's own properties whatever it is told.
+    const std::optional<HeifTransforms> transforms = PrimaryTransforms({data.get(), size});
+    int orientation = 1;
+    if (options && transforms && !heif_image_handle_has_alpha_channel(handle.get())) {
+        options->ignore_transformations = 1;
+        orientation = OrientationOfTurnAndMirror(transforms->quarterTurns, transforms->mirror);
+    }
     if (!options
         || !Succeeded(
             heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, options.get())))
@@ -261,11 +271,13 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     const auto pixelsWide = uint32(lumaWidth);
     const auto pixelsHigh = uint32(lumaHeight);
     const bool alpha = picture.alpha.bits != nullptr;
-    uint8* bits = out.Begin(pixelsWide, pixelsHigh, alpha ? B_RGBA32 : B_RGB32);
+    const bool swaps = SwapsAxes(orientation);
+    uint8* bits =
+        out.Begin(swaps ? pixelsHigh : pixelsWide, swaps ? pixelsWide : pixelsHigh, alpha ? B_RGBA32 : B_RGB32);
     if (bits == nullptr)
         return Decoded::Broken;
     const std::unique_ptr<ColourProfile> profile = ProfileOf(handle.get(), nclx.get());
-    ConvertPlanes(picture, profile.get(), pixelsWide, pixelsHigh, 1, bits, size_t(out.BytesPerRow()));
+    ConvertPlanes(picture, profile.get(), pixelsWide, pixelsHigh, orientation, bits, size_t(out.BytesPerRow()));
     return Decoded::Success;
 }
 

@@ -130,6 +130,68 @@ TEST_P(DeepPicture, DecodesAsGdkPixbufShowsIt)
 INSTANTIATE_TEST_SUITE_P(Generated, DeepPicture, testing::Values("deep10.heic", "deep12.heic", "deep12.avif"),
     [](const testing::TestParamInfo<const char*>& param) { return TestNameOf(param.param); });
 
+// One picture of 64 x 48 with irot properties: turned as libheif, under gdk-pixbuf's
+// loader, turns it.
+class TurnedHeif : public testing::TestWithParam<const char*> {};
+
+TEST_P(TurnedHeif, IsShownAsLibheifTurnsIt)
+{
+    const std::string path = std::string(PELLORIN_TEST_DATA "/heif/transformed/plasma-64x48-") + GetParam() + ".heic";
+    const Translation decoded = TranslateFile(path);
+    ASSERT_EQ(decoded.status, B_OK);
+    ExpectAsGdkPixbufShows(path, *decoded.bitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, TurnedHeif, testing::Values("irot1", "irot2", "irot3"),
+    [](const testing::TestParamInfo<const char*>& param) { return TestNameOf(param.param); });
+
+// The same with imir properties, which libheif 1.15 refuses for pictures it interleaves:
+// each shown pixel (x, y) of the w x h bitmap is the upright picture's pixel at source.
+struct MirroredCase {
+    const char* properties;
+    std::pair<uint32, uint32> (*source)(uint32 x, uint32 y, uint32 w, uint32 h);
+};
+
+void PrintTo(const MirroredCase& mirrored, std::ostream* out)
+{
+    *out << mirrored.properties;
+}
+
+class MirroredHeif : public testing::TestWithParam<MirroredCase> {};
+
+TEST_P(MirroredHeif, IsShownMirrored)
+{
+    const Translation upright = TranslateFile(PELLORIN_TEST_DATA "/heif/transformed/plasma-64x48.heic");
+    const Translation shown = TranslateFile(
+        std::string(PELLORIN_TEST_DATA "/heif/transformed/plasma-64x48-") + GetParam().properties + ".heic");
+    ASSERT_EQ(upright.status, B_OK);
+    ASSERT_EQ(shown.status, B_OK);
+    const uint32 w = BitmapWidth(*shown.bitmap), h = BitmapHeight(*shown.bitmap);
+    ASSERT_EQ(size_t(w) * h, size_t(64) * 48);
+    auto pixel = [](const BBitmap& bitmap, uint32 x, uint32 y) {
+        uint32 value;
+        memcpy(&value, static_cast<const uint8*>(bitmap.Bits()) + y * size_t(bitmap.BytesPerRow()) + x * 4, 4);
+        return value;
+    };
+    size_t different = 0;
+    for (uint32 y = 0; y < h; y++) {
+        for (uint32 x = 0; x < w; x++) {
+            const auto [sx, sy] = GetParam().source(x, y, w, h);
+            different += pixel(*shown.bitmap, x, y) != pixel(*upright.bitmap, sx, sy);
+        }
+    }
+    EXPECT_EQ(different, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, MirroredHeif,
+    testing::Values(MirroredCase{"imir0", [](uint32 x, uint32 y, uint32, uint32 h) { return std::pair(x, h - 1 - y); }},
+        MirroredCase{"imir1", [](uint32 x, uint32 y, uint32 w, uint32) { return std::pair(w - 1 - x, y); }},
+        // A quarter turn anticlockwise, then left to right: the top left corner comes to the
+        // bottom right.
+        MirroredCase{
+            "irot1-imir1", [](uint32 x, uint32 y, uint32 w, uint32 h) { return std::pair(h - 1 - y, w - 1 - x); }}),
+    [](const testing::TestParamInfo<MirroredCase>& param) { return TestNameOf(param.param.properties); });
+
 TEST(HeifTranslator, DeclaredSizeBeyondTheLimitsIsRefused)
 {
     // A real picture whose ispe boxes declare 20000 x 20000.
