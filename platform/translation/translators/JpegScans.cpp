@@ -1,9 +1,8 @@
 #include "JpegScans.h"
 
 #include <algorithm>
-#include <span>
 
-#include "translation/StreamReader.h"
+#include "SourceBytes.h"
 
 namespace pellorin::translation {
 
@@ -11,35 +10,6 @@ namespace {
 
 constexpr uint64 kMaxScanPixels = uint64(1) << 32;
 constexpr uint32 kMaxScans = 500;
-
-// The bytes of a stream one at a time, from the reader's buffers.
-class Bytes {
-public:
-    explicit Bytes(StreamReader& source) : fSource(source) {}
-
-    // The next byte; -1 at the end.
-    int Next()
-    {
-        if (fNext == fBytes.size()) {
-            fBytes = fSource.Next();
-            fNext = 0;
-            if (fBytes.empty())
-                return -1;
-        }
-        return fBytes[fNext++];
-    }
-    bool Skip(uint64 count)
-    {
-        const uint64 here = std::min<uint64>(count, fBytes.size() - fNext);
-        fNext += size_t(here);
-        return here == count || fSource.Skip(count - here);
-    }
-
-private:
-    StreamReader& fSource;
-    std::span<const uint8> fBytes;
-    size_t fNext = 0;
-};
 
 bool IsFrameHeader(int marker)
 {
@@ -58,14 +28,14 @@ bool IsRestart(int marker)
 
 // The marker after entropy-coded data: the first 0xFF followed by neither a stuffed zero
 // nor a restart marker. -1 at the end.
-int MarkerAfterData(Bytes& bytes)
+int MarkerAfterData(SourceBytes& bytes)
 {
-    for (int byte = bytes.Next(); byte >= 0; byte = bytes.Next()) {
+    for (int byte = bytes.Get(); byte >= 0; byte = bytes.Get()) {
         if (byte != 0xFF)
             continue;
-        int marker = bytes.Next();
+        int marker = bytes.Get();
         while (marker == 0xFF)
-            marker = bytes.Next();
+            marker = bytes.Get();
         if (marker != 0 && !IsRestart(marker))
             return marker;
     }
@@ -74,13 +44,13 @@ int MarkerAfterData(Bytes& bytes)
 
 // The next marker between segments, fill bytes skipped; -1 at the end or on bytes that are
 // no marker.
-int NextMarker(Bytes& bytes)
+int NextMarker(SourceBytes& bytes)
 {
-    if (bytes.Next() != 0xFF)
+    if (bytes.Get() != 0xFF)
         return -1;
-    int marker = bytes.Next();
+    int marker = bytes.Get();
     while (marker == 0xFF)
-        marker = bytes.Next();
+        marker = bytes.Get();
     return marker;
 }
 
@@ -94,7 +64,7 @@ uint32 MaxScans(uint64 width, uint64 height)
 JpegLayout WalkJpegMarkers(StreamReader& source)
 {
     JpegLayout layout;
-    Bytes bytes(source);
+    SourceBytes bytes(source);
     if (NextMarker(bytes) != 0xD8)
         return layout;
     uint32 limit = kMaxScans;
@@ -105,14 +75,14 @@ JpegLayout WalkJpegMarkers(StreamReader& source)
             marker = NextMarker(bytes);
             continue;
         }
-        const int high = bytes.Next(), low = bytes.Next();
+        const int high = bytes.Get(), low = bytes.Get();
         if (high < 0 || low < 0 || (high << 8 | low) < 2)
             break;
         uint32 rest = uint32(high << 8 | low) - 2;
         if (IsFrameHeader(marker) && layout.width == 0) {
             uint8 header[5];
             for (uint8& byte : header) {
-                const int next = rest > 0 ? bytes.Next() : -1;
+                const int next = rest > 0 ? bytes.Get() : -1;
                 if (next < 0)
                     return layout;
                 byte = uint8(next);
