@@ -190,7 +190,10 @@ Bytes SvgUsesOfDashedStroke(int levels)
                        "stroke-width=\"300\" stroke-dasharray=\"1 1\"/>";
     for (int level = 1; level <= levels; level++) {
         const std::string below = "<use xlink:href=\"#p" + std::to_string(level - 1) + "\"/>";
-        body += "<g id=\"p" + std::to_string(level) + "\">" + below + below + "</g>";
+        body += "<g id=\"p" + std::to_string(level) + "\">";
+        body += below;
+        body += below;
+        body += "</g>";
     }
     body += "</defs><use xlink:href=\"#p" + std::to_string(levels) + "\"/>";
     return Svg(2000, 2000, body);
@@ -199,9 +202,11 @@ Bytes SvgUsesOfDashedStroke(int levels)
 Bytes SvgGradientStops(int stops)
 {
     std::string body = "<linearGradient id=\"g\">";
-    for (int i = 0; i < stops; i++)
-        body += "<stop offset=\"" + std::to_string(double(i) / stops) + "\" stop-color=\"#" + (i % 2 ? "f00" : "00f")
-            + "\"/>";
+    for (int i = 0; i < stops; i++) {
+        body += "<stop offset=\"";
+        body += std::to_string(double(i) / stops);
+        body += i % 2 ? "\" stop-color=\"#f00\"/>" : "\" stop-color=\"#00f\"/>";
+    }
     body += "</linearGradient><rect width=\"100\" height=\"100\" fill=\"url(#g)\"/>";
     return Svg(100, 100, body);
 }

@@ -256,18 +256,19 @@ std::unique_ptr<ColourProfile> PixbufProfile(GdkPixbuf* pixbuf)
 constexpr int kReleasedRows = 64;
 
 // Hands back to the system the whole pages from pixels + released to pixels + copied, whose
-// rows are in the bitmap, and moves released past them: the pixbuf is read no more once copied, so a large picture is never held
-// twice. The pages read as zeros afterwards; the allocator's own bookkeeping lies outside
-// the pixel rows, on pages left alone.
+// rows are in the bitmap, and moves released past them: the pixbuf is read no more once
+// copied, so a large picture is never held twice. The pages read as zeros afterwards; the
+// allocator's own bookkeeping lies outside the pixel rows, on pages left alone.
 void ReleaseCopied(const guint8* pixels, size_t copied, size_t& released)
 {
     const auto page = size_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(pixels) + released + page - 1) / page * page;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(pixels) + copied) / page * page;
+    const auto base = reinterpret_cast<uintptr_t>(pixels);
+    const size_t first = (base + released + page - 1) / page * page - base;
+    const size_t end = (base + copied) / page * page - base;
     if (end <= first)
         return;
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-    released = end - reinterpret_cast<uintptr_t>(pixels);
+    madvise(const_cast<guint8*>(pixels + first), end - first, MADV_DONTNEED);
+    released = end;
 }
 
 bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile* profile)
