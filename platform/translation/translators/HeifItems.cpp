@@ -1,6 +1,8 @@
 #include "HeifItems.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "BigEndian.h"
@@ -117,10 +119,17 @@ bool IsGrid(const Box& iinf, uint32 item)
     return false;
 }
 
-// The bytes of item, when the item location box puts them in one extent of the file or of
-// the item data box.
-std::optional<std::span<const uint8>> ItemData(
-    std::span<const uint8> file, const Box& iloc, const Box* idat, uint32 item)
+// Where the item location box puts an item's data: extents of the file (method 0) or of
+// the item data box (method 1), or elsewhere; each extent's offset counts from the start
+// of the file or box, and a length of 0 runs to its end.
+struct ItemLocation {
+    uint32 item = 0;
+    uint32 method = 0;
+    std::vector<std::pair<uint64, uint64>> extents;   // offset and length
+};
+
+// The locations of the items; nullopt when the box cannot be read.
+std::optional<std::vector<ItemLocation>> ItemLocations(const Box& iloc)
 {
     Fields fields(iloc.body);
     const uint32 version = VersionOf(fields);
@@ -129,25 +138,47 @@ std::optional<std::span<const uint8>> ItemData(
     const uint32 offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = moreSizes >> 4;
     const uint32 indexSize = version >= 1 ? moreSizes & 15 : 0;
     const uint64 count = fields.Read(version < 2 ? 2 : 4);
+    std::vector<ItemLocation> locations;
     for (uint64 i = 0; i < count && !fields.Failed(); i++) {
-        const auto id = uint32(fields.Read(version < 2 ? 2 : 4));
-        const uint32 method = version >= 1 ? uint32(fields.Read(2)) & 15 : 0;
+        ItemLocation location;
+        location.item = uint32(fields.Read(version < 2 ? 2 : 4));
+        location.method = version >= 1 ? uint32(fields.Read(2)) & 15 : 0;
         fields.Read(2);   // data reference index
         const uint64 base = fields.Read(baseSize);
         const uint64 extents = fields.Read(2);
-        uint64 offset = 0, length = 0;
         for (uint64 e = 0; e < extents && !fields.Failed(); e++) {
             fields.Read(indexSize);
-            offset = fields.Read(offsetSize);
-            length = fields.Read(lengthSize);
+            const uint64 offset = fields.Read(offsetSize);
+            const uint64 length = fields.Read(lengthSize);
+            if (base + offset < base)
+                return std::nullopt;
+            location.extents.emplace_back(base + offset, length);
         }
-        if (id != item)
+        locations.push_back(std::move(location));
+    }
+    if (fields.Failed())
+        return std::nullopt;
+    return locations;
+}
+
+// The bytes of item, when the item location box puts them in one extent of the file or of
+// the item data box.
+std::optional<std::span<const uint8>> ItemData(
+    std::span<const uint8> file, const Box& iloc, const Box* idat, uint32 item)
+{
+    const std::optional<std::vector<ItemLocation>> locations = ItemLocations(iloc);
+    if (!locations)
+        return std::nullopt;
+    for (const ItemLocation& location : *locations) {
+        if (location.item != item)
             continue;
-        const std::span<const uint8> within = method == 1 && idat != nullptr ? idat->body : file;
-        if (fields.Failed() || extents != 1 || method > 1 || (method == 1 && idat == nullptr) || base + offset < base
-            || base + offset > within.size() || length > within.size() - (base + offset))
+        const std::span<const uint8> within = location.method == 1 && idat != nullptr ? idat->body : file;
+        if (location.extents.size() != 1 || location.method > 1 || (location.method == 1 && idat == nullptr))
             return std::nullopt;
-        return within.subspan(size_t(base + offset), size_t(length != 0 ? length : within.size() - base - offset));
+        const auto [offset, length] = location.extents.front();
+        if (offset > within.size() || length > within.size() - offset)
+            return std::nullopt;
+        return within.subspan(size_t(offset), size_t(length != 0 ? length : within.size() - offset));
     }
     return std::nullopt;
 }
@@ -216,6 +247,28 @@ std::optional<std::vector<Box>> PrimaryProperties(std::span<const uint8> file)
 }
 
 }   // namespace
+
+std::optional<uint64> ItemDataEnd(std::span<const uint8> file)
+{
+    const std::vector<Box> boxes = MetaBoxes(file);
+    const Box* iloc = Find(boxes, "iloc");
+    const std::optional<std::vector<ItemLocation>> locations = iloc != nullptr ? ItemLocations(*iloc) : std::nullopt;
+    if (!locations)
+        return std::nullopt;
+    uint64 end = 0;
+    for (const ItemLocation& location : *locations) {
+        if (location.method == 1)
+            continue;   // in the meta box itself
+        if (location.method != 0)
+            return std::nullopt;
+        for (const auto& [offset, length] : location.extents) {
+            if (length == 0 || offset + length < offset)
+                return std::nullopt;
+            end = std::max(end, offset + length);
+        }
+    }
+    return end;
+}
 
 std::optional<HeifTransforms> PrimaryTransforms(std::span<const uint8> file)
 {

@@ -1,6 +1,7 @@
 // A look at the items of a HEIF (ISO base media) file before libheif decodes it: the size
 // of the picture a grid item assembles, which libheif allocates for whatever its tiles and
-// the container declare elsewhere.
+// the container declare elsewhere; the turns and mirroring of the primary item; how far
+// into the file the items' data go.
 #pragma once
 
 #include <optional>
@@ -26,6 +27,11 @@ struct HeifTransforms {
 // The transforms of the primary item, when it has no others (a crop, a mirroring before a
 // turn) and the boxes can be read; nullopt otherwise (libheif then applies them).
 std::optional<HeifTransforms> PrimaryTransforms(std::span<const uint8> file);
+
+// The end of the furthest byte of the file that the items' data take, as the item location
+// box of file (its start, as far as its meta box) puts them; nullopt when there is no such
+// box, it cannot be read, or an item's data run to the end of the file.
+std::optional<uint64> ItemDataEnd(std::span<const uint8> file);
 
 // The output size of the grid that the file's primary item is; nullopt when that item is
 // no grid, or when the file's boxes cannot be read that far (libheif then judges them).

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "BigEndian.h"
+#include "HeifItems.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
@@ -22,7 +24,13 @@ struct Box {
     uint64 header;
     uint64 size;   // header included
     bool read;
+    char type[4];
 };
+
+bool Is(const Box& box, const char* type)
+{
+    return memcmp(box.type, type, 4) == 0;
+}
 
 bool IsReadBox(const uint8* type)
 {
@@ -46,7 +54,8 @@ std::vector<Box> BoxesOf(StreamReader& source)
         // its signature box.
         if (boxes.empty() && memcmp(header + 4, "ftyp", 4) != 0 && memcmp(header + 4, "JXL ", 4) != 0)
             return {};
-        Box box{8, Big32(header), IsReadBox(header + 4)};
+        Box box{8, Big32(header), IsReadBox(header + 4), {}};
+        memcpy(box.type, header + 4, 4);
         if (box.size == 1) {
             if (source.Read(header + 8, 8) != 8)
                 return {};
@@ -79,8 +88,9 @@ bool ReadAll(StreamReader& source, std::unique_ptr<uint8[]>& data, size_t& size)
 }
 
 // Reads the boxes into place, the contents of those no decoder reads left unread: their
-// memory is never touched, so it takes none, however large they say they are. The boxes
-// after the last one read are left out.
+// memory is never touched, so it takes none, however large they say they are. Of the media
+// data after the meta box of a still picture, only as much as its items take is read. The
+// boxes after the last one read are left out.
 bool ReadBoxes(StreamReader& source, const std::vector<Box>& boxes, std::unique_ptr<uint8[]>& data, size_t& size)
 {
     size_t end = 0, at = 0;
@@ -89,18 +99,25 @@ bool ReadBoxes(StreamReader& source, const std::vector<Box>& boxes, std::unique_
         if (box.read)
             end = at;
     }
+    // A sequence's samples are placed by its movie box, not by items.
+    const bool sequence = std::any_of(boxes.begin(), boxes.end(), [](const Box& box) { return Is(box, "moov"); });
     source.Rewind();
     data.reset(new (std::nothrow) uint8[std::max<size_t>(end, 1)]);
     if (!data)
         return false;
     size = end;
     at = 0;
+    std::optional<uint64> itemsEnd;   // once the meta box is in
     for (const Box& box : boxes) {
         if (at >= end)
             break;
-        const size_t kept = size_t(box.read ? box.size : box.header);
-        if (source.Read(data.get() + at, kept) != kept || (!box.read && !source.Skip(box.size - box.header)))
+        uint64 kept = box.read ? box.size : box.header;
+        if (Is(box, "mdat") && itemsEnd && !sequence)
+            kept = std::clamp<uint64>(*itemsEnd > at ? *itemsEnd - at : 0, box.header, box.size);
+        if (source.Read(data.get() + at, size_t(kept)) != kept || !source.Skip(box.size - kept))
             return false;
+        if (Is(box, "meta"))
+            itemsEnd = ItemDataEnd({data.get(), at + size_t(box.size)});
         at += size_t(box.size);
     }
     return true;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,22 @@ Bytes WithFreeBox(Bytes picture)
     const auto size = uint32(kPaddedBytes - off_t(picture.size()));
     picture.insert(
         picture.end(), {uint8(size >> 24), uint8(size >> 16), uint8(size >> 8), uint8(size), 'f', 'r', 'e', 'e'});
+    return picture;
+}
+
+// The picture, whose last box is its media data box, with that box made to fill the file to
+// kPaddedBytes.
+Bytes WithLongerMediaData(Bytes picture)
+{
+    size_t at = 0;
+    while (at + 8 <= picture.size() && memcmp(&picture[at + 4], "mdat", 4) != 0)
+        at +=
+            size_t(picture[at]) << 24 | size_t(picture[at + 1]) << 16 | size_t(picture[at + 2]) << 8 | picture[at + 3];
+    if (at + 8 > picture.size())
+        return {};
+    const auto size = uint32(kPaddedBytes - off_t(at));
+    const uint8 length[4] = {uint8(size >> 24), uint8(size >> 16), uint8(size >> 8), uint8(size)};
+    std::copy(std::begin(length), std::end(length), picture.begin() + long(at));
     return picture;
 }
 
@@ -179,6 +196,10 @@ const Case kCases[] = {
         "128x128", 150, 10, kPaddedBytes},
     {"AvifPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-avif-hopper-pillow.avif")); }, "128x128",
         150, 10, kPaddedBytes},
+    // The same whose media data box (last in the file) holds 500 MiB more than its items take.
+    {"HeifOfMediaDataFarBeyondItsItems",
+        [] { return WithLongerMediaData(CorpusBytes("ok-heif-rgb-8bit-128-pilheif.heif")); }, "128x128", 150, 10,
+        kPaddedBytes},
 #if PELLORIN_HAVE_JXL
     {"JxlPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-jxl-conformance-patches-jxlconf.jxl")); },
         "1600x1096", 150, 10, kPaddedBytes},
