@@ -181,9 +181,9 @@ bool PlanesFit(const heif_image* image, const PlanarPicture& picture, int width,
     return true;
 }
 
-// Whether the grid the file's primary item may be assembles a picture of the size the
-// container declares for it (stored, before its transformations), within the limits:
-// libheif allocates the grid's own size whatever the container declares.
+// False when the file's primary item is a grid that assembles a picture of another size
+// than the container declares for it (stored, before its transformations), or one beyond
+// the limits: libheif allocates the grid's own size whatever the container declares.
 bool GridFits(std::span<const uint8> file, int storedWidth, int storedHeight)
 {
     const std::optional<GridSize> grid = PrimaryGridSize(file);
