@@ -124,16 +124,18 @@ Stroke StrokeOf(std::string_view tag, Stroke inherited)
     return inherited;
 }
 
-// The area a stroke covers, in square user units: its width along the outline, a square
-// of its width at each join and cap, and for dashes the fixed cost of each dash (about
-// that of a 64-unit stretch of stroke of its width).
-double StrokeWork(const Outline& outline, const Stroke& stroke)
+// The work of a stroke, in square user units of a canvas of canvasArea: the area it covers,
+// which cairo clips to the canvas (so a width beyond the canvas's diagonal counts as that),
+// and for dashes the fixed cost of each dash, about that of a 64-unit stretch of stroke of
+// its width (librsvg took a quarter of a second over 3,400 dashes 300 wide).
+double StrokeWork(double length, const Stroke& stroke, double canvasArea)
 {
-    if (!stroke.painted || outline.length <= 0 || stroke.width <= 0)
+    if (!stroke.painted || length <= 0 || stroke.width <= 0 || canvasArea <= 0)
         return 0;
-    double work = stroke.width * outline.length + outline.segments * stroke.width * stroke.width;
+    const double width = std::min(stroke.width, std::sqrt(2 * canvasArea));
+    double work = std::min(width * length, canvasArea);
     if (stroke.dashPeriod > 0)
-        work += outline.length / stroke.dashPeriod * 4 * (stroke.width + 16);
+        work += length / stroke.dashPeriod * 4 * (width + 16);
     return work;
 }
 
@@ -324,7 +326,7 @@ std::optional<SvgDemand> MeasureSvg(std::span<const uint8> text, int depth, cons
         if (tag.starts_with("use"))
             element.uses = ReferencedId(SvgAttribute(tag, "href"));
         element.filter = ReferencedId(SvgProperty(tag, "filter"));
-        element.own.strokes = StrokeWork(OutlineOf(tag), stroke);
+        element.own.strokes = StrokeWork(OutlineLength(tag), stroke, canvasArea);
         const size_t index = tree.elements.size();
         if (!open.empty())
             tree.elements[open.back().index].children.push_back(index);

@@ -3,9 +3,9 @@
 // stopped once it renders. Filters cost passes over their region per primitive (a
 // turbulence one per octave, a convolution or morphology one per kernel cell) and planes
 // of it (a blur works in four, and each primitive's result takes one until the filter
-// ends); strokes cost their area, a square of their width at each join, and a fixed cost
-// per dash; a use draws all that the element it refers to asks for again; every picture
-// embedded as a data: URI is decoded whole at its own size.
+// ends); strokes cost the area they cover and a fixed cost per dash; a use draws all that
+// the element it refers to asks for again; every picture embedded as a data: URI is
+// decoded whole at its own size.
 #pragma once
 
 #include <functional>

@@ -45,12 +45,12 @@ int ArgumentsOf(char command)
 
 // The length of path data, a curve counted by its control polygon (never shorter than the
 // curve), an arc by half the circumference of its larger radius and its chord.
-Outline PathOutline(std::string_view data)
+double PathLength(std::string_view data)
 {
-    Outline outline;
+    double length = 0;
     double x = 0, y = 0, startX = 0, startY = 0;
     auto to = [&](double nx, double ny) {
-        outline.length += std::hypot(nx - x, ny - y);
+        length += std::hypot(nx - x, ny - y);
         x = nx, y = ny;
     };
     for (size_t at = 0; at < data.size();) {
@@ -59,7 +59,6 @@ Outline PathOutline(std::string_view data)
         const size_t next = data.find_first_of("MmLlHhVvCcSsQqTtAaZz", at + 1);
         if ((command | 0x20) == 'z') {
             to(startX, startY);
-            outline.segments++;
         } else if (arguments > 0) {
             const std::vector<double> values =
                 SvgNumbers(data.substr(at + 1, next == data.npos ? next : next - at - 1));
@@ -75,58 +74,59 @@ Outline PathOutline(std::string_view data)
                     to(x, baseY + v[0]);
                     break;
                 case 'a':
-                    outline.length += std::numbers::pi * std::max(std::abs(v[0]), std::abs(v[1]));
+                    length += std::numbers::pi * std::max(std::abs(v[0]), std::abs(v[1]));
                     to(baseX + v[5], baseY + v[6]);
+                    break;
+                case 'm':
+                    if (i == 0) {   // a move draws nothing; the pairs after it are lines
+                        x = baseX + v[0], y = baseY + v[1];
+                        startX = x, startY = y;
+                        break;
+                    }
+                    to(baseX + v[0], baseY + v[1]);
                     break;
                 default:
                     for (int p = 0; p < arguments; p += 2)
                         to(baseX + v[p], baseY + v[p + 1]);
                 }
-                if ((command | 0x20) == 'm' && i == 0)
-                    startX = x, startY = y;
-                outline.segments++;
             }
         }
         at = next == data.npos ? data.size() : next;
     }
-    return outline;
+    return length;
 }
 
-Outline PointsOutline(std::string_view points, bool closed)
+double PointsLength(std::string_view points, bool closed)
 {
     const std::vector<double> values = SvgNumbers(points);
-    Outline outline;
-    for (size_t i = 2; i + 1 < values.size(); i += 2) {
-        outline.length += std::hypot(values[i] - values[i - 2], values[i + 1] - values[i - 1]);
-        outline.segments++;
-    }
+    double length = 0;
+    for (size_t i = 2; i + 1 < values.size(); i += 2)
+        length += std::hypot(values[i] - values[i - 2], values[i + 1] - values[i - 1]);
     if (closed && values.size() >= 4)
-        outline.length += std::hypot(values[0] - values[values.size() - 2], values[1] - values[values.size() - 1]);
-    outline.segments++;
-    return outline;
+        length += std::hypot(values[0] - values[values.size() - 2], values[1] - values[values.size() - 1]);
+    return length;
 }
 
 }   // namespace
 
-Outline OutlineOf(std::string_view tag)
+double OutlineLength(std::string_view tag)
 {
     const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
-    Outline outline;
+    double length = 0;
     if (name == "path") {
-        outline = PathOutline(SvgAttribute(tag, "d"));
+        length = PathLength(SvgAttribute(tag, "d"));
     } else if (name == "rect") {
-        outline = {2 * (std::abs(Number(tag, "width")) + std::abs(Number(tag, "height"))), 4};
+        length = 2 * (std::abs(Number(tag, "width")) + std::abs(Number(tag, "height")));
     } else if (name == "circle") {
-        outline = {2 * std::numbers::pi * std::abs(Number(tag, "r")), 1};
+        length = 2 * std::numbers::pi * std::abs(Number(tag, "r"));
     } else if (name == "ellipse") {
-        outline = {2 * std::numbers::pi * std::max(std::abs(Number(tag, "rx")), std::abs(Number(tag, "ry"))), 1};
+        length = 2 * std::numbers::pi * std::max(std::abs(Number(tag, "rx")), std::abs(Number(tag, "ry")));
     } else if (name == "line") {
-        outline = {std::hypot(Number(tag, "x2") - Number(tag, "x1"), Number(tag, "y2") - Number(tag, "y1")), 1};
+        length = std::hypot(Number(tag, "x2") - Number(tag, "x1"), Number(tag, "y2") - Number(tag, "y1"));
     } else if (name == "polyline" || name == "polygon") {
-        outline = PointsOutline(SvgAttribute(tag, "points"), name == "polygon");
+        length = PointsLength(SvgAttribute(tag, "points"), name == "polygon");
     }
-    outline.length = std::min(outline.length, kMaxLength);
-    return outline;
+    return std::min(length, kMaxLength);
 }
 
 }   // namespace pellorin::translation

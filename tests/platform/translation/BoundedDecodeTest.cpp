@@ -161,12 +161,12 @@ const Case kCases[] = {
     {"SvgUsesOfUsesOfADashedStroke", [] { return SvgUsesOfDashedStroke(12); }, "failed", 150, 10},
     // The same drawn once.
     {"SvgDashedStrokeDrawnOnce", [] { return SvgUsesOfDashedStroke(0); }, "2000x2000", 150, 10},
-    // A stroke far wider than its canvas.
+    // A stroke far wider than its canvas: cairo clips it, so it is drawn at its size.
     {"SvgStrokeWidthBeyondItsCanvas",
         [] {
             return Svg(1000, 1000, "<circle cx='500' cy='500' r='10' fill='none' stroke='black' stroke-width='1e8'/>");
         },
-        "failed", 150, 10},
+        "1000x1000", 150, 10},
     // A gradient of 200,000 stops: minutes, and 430 MB.
     {"SvgGradientOfManyStops", [] { return SvgGradientStops(200000); }, "failed", 150, 10},
     // A map of 1200 dashed stars, each a use of one.
