@@ -51,6 +51,8 @@ int main(int argc, char** argv)
         {"jpeg-progressive-16384-492-scans.jpg", ProgressiveJpeg(16384, 492)},
         {"svg-turbulence-16384.svg", SvgTurbulence(16384, 4)},
         {"svg-blur-4000.svg", SvgBlur(4000)},
+        {"svg-uses-of-dashed-strokes-4096.svg", SvgUsesOfDashedStroke(12)},
+        {"svg-gradient-of-200000-stops.svg", SvgGradientStops(200000)},
         {"svg-embedding-three-16384.svg", SvgEmbedding(GifScreen(16384, 16384), "image/gif", 3)},
         {"gif-junk-64mb.gif", gifHeader, 64 * kMiB},
         {"gif-junk-512mb.gif", gifHeader, 512 * kMiB},

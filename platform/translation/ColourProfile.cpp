@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ProfileWork.h"
 #include "translators/BigEndian.h"
 
 namespace pellorin::translation {
@@ -192,6 +193,8 @@ std::unique_ptr<ColourProfile> ColourProfile::FromIcc(std::span<const uint8> byt
     const uint32 deviceClass = Big32(bytes.data() + 12);
     if (deviceClass != cmsSigInputClass && deviceClass != cmsSigDisplayClass && deviceClass != cmsSigOutputClass
         && deviceClass != cmsSigColorSpaceClass)
+        return nullptr;
+    if (!ProfileWorkFits(bytes.first(declared)))
         return nullptr;
     return Adopt(cmsOpenProfileFromMem(bytes.data(), declared));
 }

@@ -28,7 +28,8 @@ public:
 
     // nullptr for bytes that are not a whole, usable ICC profile: shorter than its header
     // declares, larger than kMaxProfileBytes, of a class or colour space a picture cannot
-    // have, or rejected by lcms. Only the bytes given are read.
+    // have, with transform tables out of all proportion (ProfileWorkFits), or rejected by
+    // lcms. Only the bytes given are read.
     static std::unique_ptr<ColourProfile> FromIcc(std::span<const uint8> bytes);
     // An RGB space from its white point and primaries and a pure power transfer:
     // decoded = encoded ^ gamma. nullptr for values that do not make a space.

@@ -184,6 +184,33 @@ Bytes SvgTurbulence(uint32 side, int octaves)
             + "\"/></filter><rect width=\"" + size + "\" height=\"" + size + "\" filter=\"url(#t)\"/>");
 }
 
+Bytes SvgUsesOfDashedStroke(int levels)
+{
+    std::string body = "<defs><path id=\"p0\" d=\"M0 0 L2000 2000 L0 2000 Z\" fill=\"blue\" stroke=\"red\" "
+                       "stroke-width=\"300\" stroke-dasharray=\"1 1\"/>";
+    for (int level = 1; level <= levels; level++) {
+        const std::string below = "<use xlink:href=\"#p" + std::to_string(level - 1) + "\"/>";
+        body += "<g id=\"p" + std::to_string(level) + "\">";
+        body += below;
+        body += below;
+        body += "</g>";
+    }
+    body += "</defs><use xlink:href=\"#p" + std::to_string(levels) + "\"/>";
+    return Svg(2000, 2000, body);
+}
+
+Bytes SvgGradientStops(int stops)
+{
+    std::string body = "<linearGradient id=\"g\">";
+    for (int i = 0; i < stops; i++) {
+        body += "<stop offset=\"";
+        body += std::to_string(double(i) / stops);
+        body += i % 2 ? "\" stop-color=\"#f00\"/>" : "\" stop-color=\"#00f\"/>";
+    }
+    body += "</linearGradient><rect width=\"100\" height=\"100\" fill=\"url(#g)\"/>";
+    return Svg(100, 100, body);
+}
+
 Bytes SvgBlur(uint32 side)
 {
     const std::string size = std::to_string(side);

@@ -25,5 +25,10 @@ std::vector<uint8> Svg(uint32 width, uint32 height, const std::string& body);
 std::vector<uint8> SvgTurbulence(uint32 side, int octaves);
 // A blur over the whole of a side x side canvas.
 std::vector<uint8> SvgBlur(uint32 side);
+// A 2000 x 2000 document that draws a triangle stroked 300 wide in dashes of 1 2^levels
+// times, through levels of groups that each use the one before twice.
+std::vector<uint8> SvgUsesOfDashedStroke(int levels);
+// A 100 x 100 document with one gradient of stops stops.
+std::vector<uint8> SvgGradientStops(int stops);
 // A 100 x 100 document that shows picture (of type mime) count times, as data: URIs.
 std::vector<uint8> SvgEmbedding(const std::vector<uint8>& picture, const std::string& mime, int count);

@@ -97,10 +97,9 @@ void Crop(const avifImage& image, PlanarPicture& picture, uint32& width, uint32&
 // anticlockwise per step) and then its imir box (mode 0 top to bottom, 1 left to right) do.
 int OrientationOf(const avifImage& image)
 {
-    static constexpr int kByTurnAndMirror[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
     const int turn = (image.transformFlags & AVIF_TRANSFORM_IROT) != 0 ? image.irot.angle & 3 : 0;
-    const int mirror = (image.transformFlags & AVIF_TRANSFORM_IMIR) != 0 ? 1 + (image.imir.mode & 1) : 0;
-    return kByTurnAndMirror[turn][mirror];
+    const int mirror = (image.transformFlags & AVIF_TRANSFORM_IMIR) != 0 ? image.imir.mode & 1 : -1;
+    return OrientationOfTurnAndMirror(turn, mirror);
 }
 
 // The colour space of the picture: its ICC profile, or its nclx code points.

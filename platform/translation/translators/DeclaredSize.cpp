@@ -10,34 +10,13 @@
 
 #include "BigEndian.h"
 #include "LittleEndian.h"
+#include "SourceBytes.h"
 #include "translation/Limits.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
 
 namespace {
-
-// The source a byte at a time, as the loaders read their temporary file with stdio.
-class Bytes {
-public:
-    explicit Bytes(StreamReader& source) : fSource(source) {}
-
-    int Get()
-    {
-        if (fNext == fChunk.size()) {
-            fChunk = fSource.Next();
-            fNext = 0;
-            if (fChunk.empty())
-                return EOF;
-        }
-        return fChunk[fNext++];
-    }
-
-private:
-    StreamReader& fSource;
-    std::span<const uint8> fChunk;
-    size_t fNext = 0;
-};
 
 bool IsSpace(int c)
 {
@@ -46,7 +25,7 @@ bool IsSpace(int c)
 
 // The XPM loader's header search: whitespace-separated words of at most 1023 bytes (as
 // fscanf's "%1023s" cuts them), compared as C strings, until one is "XPM".
-bool SeekXpmWord(Bytes& bytes)
+bool SeekXpmWord(SourceBytes& bytes)
 {
     std::string word;
     for (int c = bytes.Get();; c = bytes.Get()) {
@@ -63,7 +42,7 @@ bool SeekXpmWord(Bytes& bytes)
 }
 
 // The XPM loader's search for a character outside C comments.
-bool SeekOutsideComments(Bytes& bytes, int wanted)
+bool SeekOutsideComments(SourceBytes& bytes, int wanted)
 {
     for (int c = bytes.Get(); c != EOF; c = bytes.Get()) {
         if (c == wanted)
@@ -89,7 +68,7 @@ bool SeekOutsideComments(Bytes& bytes, int wanted)
 
 bool XpmFits(StreamReader& source)
 {
-    Bytes bytes(source);
+    SourceBytes bytes(source);
     if (!SeekXpmWord(bytes) || !SeekOutsideComments(bytes, '{') || !SeekOutsideComments(bytes, '"'))
         return true;   // no header: the loader fails before it allocates
     // The loader reads the string whole; one this long is nothing a program wrote.
@@ -114,7 +93,7 @@ bool XpmFits(StreamReader& source)
 bool XbmFits(StreamReader& source)
 {
     constexpr size_t kLine = 255;
-    Bytes bytes(source);
+    SourceBytes bytes(source);
     uint64 width = 0, height = 0;
     for (int c = bytes.Get(); c != EOF;) {
         char line[kLine];

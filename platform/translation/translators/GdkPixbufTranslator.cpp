@@ -1,9 +1,12 @@
 #include "GdkPixbufTranslator.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -182,12 +185,15 @@ constexpr uint64 kFilterBytes = kWorkingBytes - (uint64(16) << 20);
 constexpr uint64 kMinFilterScale = 16;
 // The pictures an SVG document embeds are decoded whole; together they get the working set.
 constexpr uint64 kMaxEmbeddedPixels = kWorkingBytes / 4;
+// Stops of one gradient: librsvg takes minutes over hundreds of thousands; drawings have a
+// few, a colour map a few hundred.
+constexpr uint64 kMaxGradientStops = 1024;
 // How deep an SVG embedded in an SVG may go.
 constexpr int kMaxEmbeddingDepth = 3;
 
 // What a loader's size must fit, and what it turned out to be.
 struct SizeCheck {
-    uint64 filterPasses = 0;   // per pixel, for an SVG
+    uint64 passes = 0;   // per pixel, of an SVG's filters and strokes
     uint64 filterPlanes = 0;   // canvas-sized, for an SVG
     DecodeBudget* budget = nullptr;   // given the time for the size, when there is one
     bool refused = false;
@@ -195,13 +201,12 @@ struct SizeCheck {
     uint64 height = 0;
 };
 
-// The pixels an SVG drawing's filters allow its canvas.
+// The pixels an SVG drawing's filters and strokes allow its canvas.
 uint64 FilterPixels(const SizeCheck& check)
 {
-    if (check.filterPasses == 0 && check.filterPlanes == 0)
+    if (check.passes == 0 && check.filterPlanes == 0)
         return UINT64_MAX;
-    return std::min(
-        kMaxFilterWork / std::max<uint64>(check.filterPasses, 1), kFilterBytes / (4 * (check.filterPlanes + 1)));
+    return std::min(kMaxFilterWork / std::max<uint64>(check.passes, 1), kFilterBytes / (4 * (check.filterPlanes + 1)));
 }
 
 // Called before a loader allocates the picture: it may set the size the loader renders
@@ -247,6 +252,25 @@ std::unique_ptr<ColourProfile> PixbufProfile(GdkPixbuf* pixbuf)
     return profile;
 }
 
+// Rows of a loader's pixbuf copied before their memory is handed back.
+constexpr int kReleasedRows = 64;
+
+// Hands back to the system the whole pages from pixels + released to pixels + copied, whose
+// rows are in the bitmap, and moves released past them: the pixbuf is read no more once
+// copied, so a large picture is never held twice. The pages read as zeros afterwards; the
+// allocator's own bookkeeping lies outside the pixel rows, on pages left alone.
+void ReleaseCopied(const guint8* pixels, size_t copied, size_t& released)
+{
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<uintptr_t>(pixels);
+    const size_t first = (base + released + page - 1) / page * page - base;
+    const size_t end = (base + copied) / page * page - base;
+    if (end <= first)
+        return;
+    madvise(const_cast<guint8*>(pixels + first), end - first, MADV_DONTNEED);
+    released = end;
+}
+
 bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile* profile)
 {
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
@@ -262,6 +286,7 @@ bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile*
     if (bits == nullptr)
         return false;
     const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    size_t released = 0;
     const size_t sourceStride = size_t(gdk_pixbuf_get_rowstride(pixbuf));
     const size_t stride = size_t(out.BytesPerRow());
     // A transform converts straight colours, and premultiplies after.
@@ -276,6 +301,8 @@ bool CopyPixbuf(const GdkPixbuf* pixbuf, BitmapWriter& out, const ColourProfile*
             RgbaToPremultipliedBgra(from, to, size_t(width));
         else
             RgbToBgrx(from, to, size_t(width));
+        if ((y + 1) % kReleasedRows == 0 || y + 1 == height)
+            ReleaseCopied(pixels, size_t(y + 1) * sourceStride, released);
     }
     if (transform)
         transform->Convert(bits, stride, bits, stride, uint32(width), uint32(height));
@@ -427,7 +454,8 @@ std::optional<uint64> EmbeddedPicturePixels(std::span<const uint8> picture, int 
         return pixels;
     const std::optional<SvgDemand> demand =
         depth <= kMaxEmbeddingDepth ? MeasureDocument(picture, depth) : std::nullopt;
-    if (!demand || pixels * demand->filterPasses > kMaxFilterWork)
+    if (!demand || pixels * (demand->filterPasses + demand->drawingPasses) > kMaxFilterWork
+        || demand->mostGradientStops > kMaxGradientStops)
         return std::nullopt;
     return pixels + demand->embeddedPixels;
 }
@@ -448,9 +476,9 @@ Loaded Load(const char* formatName, StreamReader& source, BitmapWriter& out)
         source.Rewind();
         const std::optional<std::vector<uint8>> text = ReadDocument(source);
         const std::optional<SvgDemand> demand = text ? MeasureDocument(*text, 0) : std::nullopt;
-        if (!demand || demand->embeddedPixels > kMaxEmbeddedPixels)
+        if (!demand || demand->embeddedPixels > kMaxEmbeddedPixels || demand->mostGradientStops > kMaxGradientStops)
             return Loaded::Refused;
-        check.filterPasses = demand->filterPasses;
+        check.passes = demand->filterPasses + demand->drawingPasses;
         check.filterPlanes = demand->filterPlanes;
     }
     source.Rewind();

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "HeifItems.h"
 #include "HevcDecoder.h"
+#include "Orientation.h"
 #include "PlanarConversion.h"
 #include "ReadWhole.h"
 #include "YCbCrRows.h"
@@ -149,6 +152,49 @@ bool PlanesOf(const heif_image* image, const heif_color_profile_nclx* nclx, Plan
     return ReadPlanes(image, nclx, picture) && SameSampleSize(picture);
 }
 
+// Whether each plane the picture has is as large as the bitmap of width x height needs it,
+// its chroma subsampled, and no larger: libheif assembles the colour planes and the alpha
+// plane of a grid each to the size its own item declares, and a damaged file makes them
+// disagree.
+bool PlanesFit(const heif_image* image, const PlanarPicture& picture, int width, int height)
+{
+    const int chromaWidth = (width + picture.chromaShiftX) >> picture.chromaShiftX;
+    const int chromaHeight = (height + picture.chromaShiftY) >> picture.chromaShiftY;
+    struct Expected {
+        heif_channel channel;
+        const Plane& plane;
+        int width, height;
+    };
+    const Expected expected[] = {
+        {picture.rgb ? heif_channel_B : heif_channel_Cb, picture.blueDifference, picture.rgb ? width : chromaWidth,
+            picture.rgb ? height : chromaHeight},
+        {picture.rgb ? heif_channel_R : heif_channel_Cr, picture.redDifference, picture.rgb ? width : chromaWidth,
+            picture.rgb ? height : chromaHeight},
+        {heif_channel_Alpha, picture.alpha, width, height},
+    };
+    for (const Expected& e : expected) {
+        if (e.plane.bits != nullptr
+            && (heif_image_get_width(image, e.channel) != e.width
+                || heif_image_get_height(image, e.channel) != e.height))
+            return false;
+    }
+    return true;
+}
+
+// False when the file's primary item is a grid that assembles a picture of another size
+// than the container declares for it (stored, before its transformations), or one beyond
+// the limits: libheif allocates the grid's own size whatever the container declares.
+bool GridFits(std::span<const uint8> file, int storedWidth, int storedHeight)
+{
+    const std::optional<GridSize> grid = PrimaryGridSize(file);
+    if (!grid)
+        return true;
+    if (storedWidth > 0 && storedHeight > 0
+        && (grid->width != uint32(storedWidth) || grid->height != uint32(storedHeight)))
+        return false;
+    return FitsLimits(grid->width, grid->height);
+}
+
 // Whether the file is HEIF proper, whose pictures are HEVC, not AVIF.
 bool IsHevc(std::span<const uint8> head)
 {
@@ -181,7 +227,8 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     const int storedWidth = heif_image_handle_get_ispe_width(handle.get());
     const int storedHeight = heif_image_handle_get_ispe_height(handle.get());
     if (width <= 0 || height <= 0 || !FitsLimits(uint64(width), uint64(height))
-        || (storedWidth > 0 && storedHeight > 0 && !FitsLimits(uint64(storedWidth), uint64(storedHeight))))
+        || (storedWidth > 0 && storedHeight > 0 && !FitsLimits(uint64(storedWidth), uint64(storedHeight)))
+        || !GridFits({data.get(), size}, storedWidth, storedHeight))
         return Decoded::Broken;
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
@@ -189,6 +236,15 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     heif_image* decoded = nullptr;
     if (options && IsHevc(head))
         options->decoder_id = kHevcDecoderId;
+    // A turn or mirroring is made while the rows are converted, on every core (libheif's
+    // own turns pixel by pixel on one). A crop is left to libheif, and so is a picture with
+    // alpha: libheif turns its alpha by the alpha's own properties whatever it is told.
+    const std::optional<HeifTransforms> transforms = PrimaryTransforms({data.get(), size});
+    int orientation = 1;
+    if (options && transforms && !heif_image_handle_has_alpha_channel(handle.get())) {
+        options->ignore_transformations = 1;
+        orientation = OrientationOfTurnAndMirror(transforms->quarterTurns, transforms->mirror);
+    }
     if (!options
         || !Succeeded(
             heif_decode_image(handle.get(), &decoded, heif_colorspace_undefined, heif_chroma_undefined, options.get())))
@@ -208,14 +264,20 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     }
     picture.premultiplied = picture.alpha.bits != nullptr && heif_image_handle_is_premultiplied_alpha(handle.get());
 
-    const uint32 pixelsWide = uint32(heif_image_get_width(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y));
-    const uint32 pixelsHigh = uint32(heif_image_get_height(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y));
+    const int lumaWidth = heif_image_get_width(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y);
+    const int lumaHeight = heif_image_get_height(image.get(), picture.rgb ? heif_channel_G : heif_channel_Y);
+    if (lumaWidth <= 0 || lumaHeight <= 0 || !PlanesFit(image.get(), picture, lumaWidth, lumaHeight))
+        return Decoded::Broken;
+    const auto pixelsWide = uint32(lumaWidth);
+    const auto pixelsHigh = uint32(lumaHeight);
     const bool alpha = picture.alpha.bits != nullptr;
-    uint8* bits = out.Begin(pixelsWide, pixelsHigh, alpha ? B_RGBA32 : B_RGB32);
+    const bool swaps = SwapsAxes(orientation);
+    uint8* bits =
+        out.Begin(swaps ? pixelsHigh : pixelsWide, swaps ? pixelsWide : pixelsHigh, alpha ? B_RGBA32 : B_RGB32);
     if (bits == nullptr)
         return Decoded::Broken;
     const std::unique_ptr<ColourProfile> profile = ProfileOf(handle.get(), nclx.get());
-    ConvertPlanes(picture, profile.get(), pixelsWide, pixelsHigh, 1, bits, size_t(out.BytesPerRow()));
+    ConvertPlanes(picture, profile.get(), pixelsWide, pixelsHigh, orientation, bits, size_t(out.BytesPerRow()));
     return Decoded::Success;
 }
 

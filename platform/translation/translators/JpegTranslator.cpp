@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "JpegIccProfile.h"
+#include "JpegScans.h"
 #include "Orientation.h"
 #include "translation/BitmapWriter.h"
 #include "translation/ColourProfile.h"
@@ -25,12 +26,6 @@ namespace pellorin::translation {
 
 namespace {
 
-// Each scan of a progressive file costs a pass over all of its pixels, so a hostile file's
-// hundreds of scans take minutes. Scans times pixels is bounded: 2^32 lets a picture at the
-// limits (2^28 pixels) have 16 scans and a 12-megapixel one 341; real encoders write 10 or
-// so (libjpeg's and mozjpeg's scripts), however large the picture.
-constexpr uint64 kMaxScanPixels = uint64(1) << 32;
-constexpr int kMaxScans = 500;
 // Corrupt-data warnings beyond this mean the picture is noise, and each costs time.
 constexpr int kMaxWarnings = 1000;
 constexpr int kRowsPerRead = 16;
@@ -45,6 +40,7 @@ struct JpegErrors {
     jpeg_error_mgr manager;   // first: libjpeg hands it back as cinfo->err
     jmp_buf jump;
     bool sourceEnded;
+    bool pictureData;   // when the source ended: whether a row of blocks had arrived
     int warnings;
     int maxScans;   // set once the size is known
     const DecodeBudget* budget;
@@ -80,9 +76,11 @@ void OnMessage(j_common_ptr cinfo, int level)
     if (level >= 0)
         return;   // trace messages
     auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-    // Running out of entropy data after the file ended means the picture is cut short; the
-    // rest would be grey. Other corrupt-data warnings leave a picture worth showing.
+    // Running out of entropy data after the file ended means the picture is cut short:
+    // libjpeg fills the rest, and what came is shown, unless nothing of it came.
     const bool truncated = errors->sourceEnded && cinfo->err->msg_code == JWRN_HIT_MARKER;
+    if (truncated && errors->pictureData)
+        return;
     if (truncated || ++errors->warnings > kMaxWarnings)
         longjmp(errors->jump, 1);
 }
@@ -115,6 +113,8 @@ boolean FillInput(j_decompress_ptr cinfo)
     const std::span<const uint8> bytes = source->reader->Next();
     if (bytes.empty()) {
         // A fake end marker lets libjpeg wind down; OnMessage judges what was missing.
+        if (!source->errors->sourceEnded)
+            source->errors->pictureData = cinfo->input_scan_number > 1 || cinfo->input_iMCU_row > 0;
         source->errors->sourceEnded = true;
         source->manager.next_input_byte = kEndOfImage;
         source->manager.bytes_in_buffer = sizeof(kEndOfImage);
@@ -180,7 +180,7 @@ void Prepare(JpegSession& session, StreamReader& reader)
     session.errors.manager.error_exit = OnError;
     session.errors.manager.emit_message = OnMessage;
     session.errors.manager.output_message = OnOutput;
-    session.errors.maxScans = kMaxScans;
+    session.errors.maxScans = int(MaxScans(1, 1));   // the most any picture may have
     session.errors.budget = &session.budget;
     session.source.reader = &reader;
     session.source.errors = &session.errors;
@@ -257,6 +257,11 @@ bool ReadRows(JpegSession& session, uint8* bits, size_t stride, bool convertInks
 
 Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& out)
 {
+    // Too many scans for the picture's size are refused before libjpeg allocates for it.
+    const JpegLayout layout = WalkJpegMarkers(source);
+    if (layout.progressive && layout.scans > MaxScans(layout.width, layout.height))
+        return Decoded::Broken;
+    source.Rewind();
     JpegSession session;
     Prepare(session, source);
     if (!ReadHeader(session))
@@ -265,8 +270,7 @@ Decoded DecodeJpeg(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     // Refuse a picture too large before libjpeg allocates its buffers for it.
     if (!FitsLimits(info.image_width, info.image_height))
         return Decoded::Broken;
-    const uint64 pixels = uint64(info.image_width) * info.image_height;
-    session.errors.maxScans = int(std::min<uint64>(kMaxScans, kMaxScanPixels / pixels));
+    session.errors.maxScans = int(MaxScans(info.image_width, info.image_height));
     session.budget.AllowFor(info.image_width, info.image_height);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;

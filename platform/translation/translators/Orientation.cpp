@@ -115,4 +115,10 @@ void ReorientRun(const uint8* source, uint32 x, uint32 y, uint32 count, uint32 w
         memcpy(target + to, source, 4);
 }
 
+int OrientationOfTurnAndMirror(int quarterTurns, int mirror)
+{
+    static constexpr int kByTurnAndMirror[4][3] = {{1, 4, 2}, {8, 5, 7}, {3, 2, 4}, {6, 7, 5}};
+    return kByTurnAndMirror[quarterTurns & 3][mirror < 0 ? 0 : 1 + (mirror & 1)];
+}
+
 }   // namespace pellorin::translation

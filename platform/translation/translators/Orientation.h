@@ -12,6 +12,11 @@ namespace pellorin::translation {
 // (what follows "Exif\0\0") records; 1 when it records none or is malformed.
 int ExifOrientation(std::span<const uint8> tiff);
 
+// The orientation that turns a picture quarterTurns quarters anticlockwise, then mirrors it
+// as mirror says: -1 not at all, 0 top to bottom, 1 left to right (as HEIF's irot and
+// imir boxes do, in that order).
+int OrientationOfTurnAndMirror(int quarterTurns, int mirror);
+
 // Orientations 5 to 8 turn the picture a quarter: its width and height trade places.
 constexpr bool SwapsAxes(int orientation)
 {

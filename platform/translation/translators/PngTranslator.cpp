@@ -31,6 +31,9 @@ constexpr png_byte kIgnoredChunks[] = "iTXt\0tEXt\0zTXt\0sPLT\0eXIf";
 // allocates for it, and stores no more than this many text, palette and unknown chunks.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
 constexpr png_uint_32 kMaxStoredChunks = 256;
+// Picture data is read this much at a time, so that a file cut short loses no more of the
+// rows it holds (libpng inflates only what it has read).
+constexpr size_t kPictureDataReadBytes = 1024;
 // Rows of 16-bit samples held at a time on their way through a colour transform.
 constexpr size_t kWideBandBytes = size_t(16) << 20;
 
@@ -47,11 +50,19 @@ struct PngSession {
     DecodeBudget budget;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::unique_ptr<png_bytep[]> rows;   // interlaced pictures only
     PngCodePoints codePoints;
     std::unique_ptr<ColourProfile> profile;
     std::unique_ptr<ColourTransform> transform;
     std::unique_ptr<uint8[]> wideBand;   // 16-bit rows for the transform
+
+    // The bitmap being filled, and how far: a file cut short shows the rows it holds.
+    uint8* bits = nullptr;
+    size_t stride = 0;
+    bool premultiply = false;   // rows as libpng delivers them (with no transform)
+    bool interlaced = false;
+    png_uint_32 rowsRead = 0;   // calls to png_read_row, of all passes
+    png_uint_32 bandStart = 0;   // of the 16-bit rows in wideBand not yet converted
+    bool truncated = false;
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp)
@@ -68,8 +79,10 @@ void OnRead(png_structp png, png_bytep data, size_t length)
     auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
     if (session->budget.Expired())
         png_error(png, "out of time");
-    if (session->reader.Read(data, length) != length)
+    if (session->reader.Read(data, length) != length) {
+        session->truncated = session->reader.Error() == B_OK;
         png_error(png, "truncated");
+    }
 }
 
 // After each row of each pass: a picture whose rows take too long is abandoned.
@@ -123,7 +136,7 @@ bool RequestBgra(png_structp png, png_infop info, bool wide)
 }
 
 // Reads a non-interlaced 16-bit picture a band of rows at a time through the transform.
-bool ReadWideRows(PngSession& session, uint8* bits, size_t stride, png_uint_32 width, png_uint_32 height)
+bool ReadWideRows(PngSession& session, png_uint_32 width, png_uint_32 height)
 {
     const size_t rowBytes = png_get_rowbytes(session.png, session.info);
     const png_uint_32 bandRows = png_uint_32(std::clamp<size_t>(kWideBandBytes / rowBytes, 1, height));
@@ -132,11 +145,33 @@ bool ReadWideRows(PngSession& session, uint8* bits, size_t stride, png_uint_32 w
         return false;
     for (png_uint_32 first = 0; first < height; first += bandRows) {
         const png_uint_32 count = std::min(bandRows, height - first);
-        for (png_uint_32 y = 0; y < count; y++)
+        session.bandStart = first;
+        for (png_uint_32 y = 0; y < count; y++, session.rowsRead++)
             png_read_row(session.png, session.wideBand.get() + y * rowBytes, nullptr);
-        session.transform->Convert(session.wideBand.get(), rowBytes, bits + first * stride, stride, width, count);
+        session.transform->Convert(
+            session.wideBand.get(), rowBytes, session.bits + first * session.stride, session.stride, width, count);
+        session.bandStart = first + count;
     }
     return true;
+}
+
+// Makes the rows read so far into the bitmap's pixels, once a picture is read or cut short:
+// the 16-bit rows not yet converted, or the colours of all the rows read.
+void FinishRows(PngSession& session, png_uint_32 width, png_uint_32 height)
+{
+    if (session.wideBand) {
+        if (session.rowsRead > session.bandStart)
+            session.transform->Convert(session.wideBand.get(), png_get_rowbytes(session.png, session.info),
+                session.bits + session.bandStart * session.stride, session.stride, width,
+                session.rowsRead - session.bandStart);
+        return;
+    }
+    // Every pass of an interlaced picture fills all rows, the first ones in blocks.
+    const png_uint_32 rows = session.interlaced ? height : std::min(session.rowsRead, height);
+    for (png_uint_32 y = 0; session.interlaced && session.premultiply && y < rows; y++)
+        RgbaToPremultipliedBgra(session.bits + y * session.stride, session.bits + y * session.stride, width);
+    if (session.transform)
+        session.transform->Convert(session.bits, session.stride, session.bits, session.stride, width, rows);
 }
 
 // The whole decode, under libpng's error jump. Only trivially destructible locals live
@@ -151,6 +186,7 @@ bool DecodeUnderJump(PngSession& session)
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_chunk_cache_max(png, kMaxStoredChunks);
     png_set_read_status_fn(png, OnRow);
+    png_set_compression_buffer_size(png, kPictureDataReadBytes);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 5);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -172,34 +208,38 @@ bool DecodeUnderJump(PngSession& session)
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * (wide ? (alpha ? 8 : 6) : 4))
         return false;
-    uint8* bits = session.out.Begin(width, height, alpha ? B_RGBA32 : B_RGB32);
-    if (bits == nullptr)
+    session.bits = session.out.Begin(width, height, alpha ? B_RGBA32 : B_RGB32);
+    if (session.bits == nullptr)
         return false;
-    const size_t stride = size_t(session.out.BytesPerRow());
-    if (wide)
-        return ReadWideRows(session, bits, stride, width, height);
+    session.stride = size_t(session.out.BytesPerRow());
+    session.interlaced = passes > 1;
     // With a transform, it premultiplies once it has converted the colours.
-    const bool premultiply = alpha && !session.transform;
-    if (passes == 1) {
-        for (png_uint_32 y = 0; y < height; y++) {
-            png_read_row(png, bits + y * stride, nullptr);
-            if (premultiply)
-                RgbaToPremultipliedBgra(bits + y * stride, bits + y * stride, width);
+    session.premultiply = alpha && !session.transform;
+    if (wide)
+        return ReadWideRows(session, width, height);
+    // An interlaced picture's passes are shown as libpng displays them, each pixel a block
+    // until the passes after it come, so that a file cut short shows all its rows.
+    for (int pass = 0; pass < passes; pass++) {
+        for (png_uint_32 y = 0; y < height; y++, session.rowsRead++) {
+            uint8* row = session.bits + y * session.stride;
+            png_read_row(png, nullptr, row);
+            if (session.premultiply && !session.interlaced)
+                RgbaToPremultipliedBgra(row, row, width);
         }
-        if (session.transform)
-            session.transform->Convert(bits, stride, bits, stride, width, height);
-        return true;
     }
-    session.rows.reset(new (std::nothrow) png_bytep[height]);
-    if (!session.rows)
+    FinishRows(session, width, height);
+    return true;
+}
+
+// A picture cut short shows the rows that came, once the first one has.
+bool DecodeOrKeepRows(PngSession& session)
+{
+    if (DecodeUnderJump(session))
+        return true;
+    if (!session.truncated || session.rowsRead == 0)
         return false;
-    for (png_uint_32 y = 0; y < height; y++)
-        session.rows[y] = bits + y * stride;
-    png_read_image(png, session.rows.get());
-    for (png_uint_32 y = 0; premultiply && y < height; y++)
-        RgbaToPremultipliedBgra(bits + y * stride, bits + y * stride, width);
-    if (session.transform)
-        session.transform->Convert(bits, stride, bits, stride, width, height);
+    FinishRows(
+        session, png_get_image_width(session.png, session.info), png_get_image_height(session.png, session.info));
     return true;
 }
 
@@ -230,7 +270,7 @@ Decoded DecodePng(StreamReader& source, BitmapWriter& out)
     if (session.info == nullptr)
         return Decoded::Broken;
     png_set_read_fn(session.png, &session, OnRead);
-    return DecodeUnderJump(session) ? Decoded::Success : Decoded::Broken;
+    return DecodeOrKeepRows(session) ? Decoded::Success : Decoded::Broken;
 }
 
 namespace {

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,14 +52,41 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
+constexpr off_t kPaddedBytes = off_t(500) << 20;
+
+// The picture followed by the header of a free box that fills the file to kPaddedBytes.
+Bytes WithFreeBox(Bytes picture)
+{
+    const auto size = uint32(kPaddedBytes - off_t(picture.size()));
+    picture.insert(
+        picture.end(), {uint8(size >> 24), uint8(size >> 16), uint8(size >> 8), uint8(size), 'f', 'r', 'e', 'e'});
+    return picture;
+}
+
+// The picture, whose last box is its media data box, with that box made to fill the file to
+// kPaddedBytes.
+Bytes WithLongerMediaData(Bytes picture)
+{
+    size_t at = 0;
+    while (at + 8 <= picture.size() && memcmp(&picture[at + 4], "mdat", 4) != 0)
+        at +=
+            size_t(picture[at]) << 24 | size_t(picture[at + 1]) << 16 | size_t(picture[at + 2]) << 8 | picture[at + 3];
+    if (at + 8 > picture.size())
+        return {};
+    const auto size = uint32(kPaddedBytes - off_t(at));
+    const uint8 length[4] = {uint8(size >> 24), uint8(size >> 16), uint8(size >> 8), uint8(size)};
+    std::copy(std::begin(length), std::end(length), picture.begin() + long(at));
+    return picture;
+}
+
 const Case kCases[] = {
     // 271 bytes whose sCAL chunk declares 1.6 GB: allocated before it was read.
     {"PngChunkLengthAsksForGigabytes",
         [] { return ReadBytes(PELLORIN_TEST_DATA "/fuzz-regressions/png-scal-chunk-length-allocates-1600mb.png"); },
         "failed", 150, 10},
-    // 492 scans over 2^28 pixels: a minute of work, then a 1 GiB bitmap. The coefficients
-    // (512 MiB) are the one plane a progressive decode needs.
-    {"ProgressiveJpegScansTimesPixels", [] { return ProgressiveJpeg(16384, 492); }, "failed", 700, 15},
+    // 492 scans over 2^28 pixels: a minute of work, then a 1 GiB bitmap. Refused from its
+    // markers, before the coefficients (512 MiB) are allocated.
+    {"ProgressiveJpegScansTimesPixels", [] { return ProgressiveJpeg(16384, 492); }, "failed", 50, 1},
     // 10 KB of lossless JPEG XL over 2^28 grey pixels: libjxl 0.7 held 3 GB of frames.
     {"JxlLosslessOverAHugeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-16384.jxl"); },
         "failed", 150, 10},
@@ -74,6 +103,21 @@ const Case kCases[] = {
     {"JxlLosslessOverALargeCanvas", [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/jxl-lossless-grey-8192.jxl"); },
         "8192x8192", 600, 15},
 #endif
+    // A grid of 16191 x 16191 in a picture declared as 29 x 100: libheif allocated 3 GB of
+    // planes for it.
+    {"HeifGridFarLargerThanDeclared",
+        [] {
+            Bytes heif = ReadBytes(PELLORIN_TEST_DATA "/heif/grid-rgba-10bit-29x100.heif");
+            const auto idat = std::search(heif.begin(), heif.end(), std::begin("idat"), std::end("idat") - 1);
+            if (idat != heif.end())
+                std::fill_n(idat + 4 + 4, 4, uint8(0x3f));   // the colour grid's width and height
+            return heif;
+        },
+        "failed", 150, 10},
+    // 1 KB of PNG whose profile chains 10,000 processing stages through one element: lcms
+    // built and sampled each for seconds (minutes with more) before it failed.
+    {"PngProfileOfTenThousandStages",
+        [] { return ReadBytes(PELLORIN_TEST_DATA "/bounded/png-icc-10000-processing-stages.png"); }, "16x16", 150, 1},
     // A real progressive picture, over the budget nowhere.
     {"ProgressiveJpegOfTenScans", [] { return ProgressiveJpeg(2048, 10); }, "2048x2048", 150, 10},
     // 64 MB of zeros after a GIF's header: minutes in the loader's byte-by-byte skipping.
@@ -85,9 +129,10 @@ const Case kCases[] = {
             return gif;
         },
         "failed", 150, 10},
-    // A picture the size of its screen: the bitmap and the loader's plane, no more.
-    {"GifScreenFarLargerThanItsFrame", [] { return GifScreen(8192, 8192); }, "8192x8192", 700, 15},
-    {"BmpRle8EndingAtOnce", [] { return BmpRle8(8192, 8192); }, "8192x8192", 700, 15},
+    // A picture the size of its screen (256 MiB): the loader's plane is handed back as it is
+    // copied into the bitmap, so the two are never held whole at once.
+    {"GifScreenFarLargerThanItsFrame", [] { return GifScreen(8192, 8192); }, "8192x8192", 400, 15},
+    {"BmpRle8EndingAtOnce", [] { return BmpRle8(8192, 8192); }, "8192x8192", 400, 15},
     // Turbulence over 2^28 pixels: 4 GB and minutes in librsvg. A drawing can be rendered
     // smaller: it is, to what its filter's planes fit.
     {"SvgTurbulenceOverAHugeCanvas", [] { return SvgTurbulence(16384, 4); }, "1448x1448", 150, 10},
@@ -111,6 +156,32 @@ const Case kCases[] = {
                 "<rect width='4000' height='4000' filter='url(#m)'/>");
         },
         "failed", 150, 10},
+    // One dashed stroke drawn 4096 times through uses of uses: over five minutes in librsvg,
+    // which cannot be stopped; 64 times took 15 s.
+    {"SvgUsesOfUsesOfADashedStroke", [] { return SvgUsesOfDashedStroke(12); }, "failed", 150, 10},
+    // The same drawn once.
+    {"SvgDashedStrokeDrawnOnce", [] { return SvgUsesOfDashedStroke(0); }, "2000x2000", 150, 10},
+    // A stroke far wider than its canvas: cairo clips it, so it is drawn at its size.
+    {"SvgStrokeWidthBeyondItsCanvas",
+        [] {
+            return Svg(1000, 1000, "<circle cx='500' cy='500' r='10' fill='none' stroke='black' stroke-width='1e8'/>");
+        },
+        "1000x1000", 150, 10},
+    // A gradient of 200,000 stops: minutes, and 430 MB.
+    {"SvgGradientOfManyStops", [] { return SvgGradientStops(200000); }, "failed", 150, 10},
+    // A map of 1200 dashed stars, each a use of one.
+    {"SvgOfManyUsesOfASmallDashedShape",
+        [] {
+            std::string uses;
+            for (int i = 0; i < 1200; i++)
+                uses += "<use href='#star' x='" + std::to_string(i % 40 * 20) + "' y='" + std::to_string(i / 40 * 20)
+                    + "'/>";
+            return Svg(800, 600,
+                "<defs><path id='star' d='M10 0 L13 8 L20 8 L14 12 L16 20 L10 15 L4 20 L6 12 L0 8 L7 8 Z' "
+                "stroke='black' stroke-dasharray='2 1' fill='gold'/></defs>"
+                    + uses);
+        },
+        "800x600", 150, 10},
     // 100 x 100, embedding three pictures of 8192 x 8192 (256 MiB each when decoded).
     {"SvgEmbeddingHugePictures", [] { return SvgEmbedding(GifScreen(8192, 8192), "image/gif", 3); }, "failed", 150, 10},
     // An SVG document embedding one that embeds such a picture.
@@ -119,6 +190,20 @@ const Case kCases[] = {
         150, 10},
     // The same with a small picture: decoded.
     {"SvgEmbeddingASmallPicture", [] { return SvgEmbedding(GifScreen(64, 64), "image/gif", 1); }, "100x100", 150, 10},
+    // Small pictures followed by a free box of 500 MiB: read whole into memory before they
+    // were decoded.
+    {"HeifPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-heif-rgb-8bit-128-pilheif.heif")); },
+        "128x128", 150, 10, kPaddedBytes},
+    {"AvifPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-avif-hopper-pillow.avif")); }, "128x128",
+        150, 10, kPaddedBytes},
+    // The same whose media data box (last in the file) holds 500 MiB more than its items take.
+    {"HeifOfMediaDataFarBeyondItsItems",
+        [] { return WithLongerMediaData(CorpusBytes("ok-heif-rgb-8bit-128-pilheif.heif")); }, "128x128", 150, 10,
+        kPaddedBytes},
+#if PELLORIN_HAVE_JXL
+    {"JxlPaddedWithAHugeFreeBox", [] { return WithFreeBox(CorpusBytes("ok-jxl-conformance-patches-jxlconf.jxl")); },
+        "1600x1096", 150, 10, kPaddedBytes},
+#endif
     // Headers followed by 500 MiB of nothing: the loaders kept it all before they looked.
     {"TiffWithoutDirectory",
         [] {

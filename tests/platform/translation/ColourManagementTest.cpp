@@ -234,6 +234,81 @@ TEST(ColourManagement, DamagedProfileShowsThePictureUnmanaged)
     }
 }
 
+// Adobe RGB as a version 4 profile with a D2B0 table (which lcms prefers to the others) of
+// count stages, each the same matrix element, stored once: from linear RGB to XYZ.
+std::vector<uint8> WithMatrixStages(uint32 count)
+{
+    const std::vector<uint8> profile = ReadBytes(kAdobe);
+    auto big32 = [](const uint8* p) { return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3]; };
+    auto put32 = [](std::vector<uint8>& v, uint32 value) {
+        v.insert(v.end(), {uint8(value >> 24), uint8(value >> 16), uint8(value >> 8), uint8(value)});
+    };
+    const uint32 tags = big32(&profile[128]);
+    const size_t tableEnd = 132 + size_t(tags) * 12;
+    std::vector<uint8> out(profile.begin(), profile.begin() + 128);
+    out[8] = 4;
+    put32(out, tags + 1);
+    for (uint32 i = 0; i < tags; i++) {
+        const uint8* entry = &profile[132 + size_t(i) * 12];
+        out.insert(out.end(), entry, entry + 4);
+        put32(out, big32(entry + 4) + 12);
+        out.insert(out.end(), entry + 8, entry + 12);
+    }
+    const size_t tagAt = profile.size() + 12;
+    const size_t element = 16 + size_t(count) * 8;
+    const uint8 matrix[] = {'m', 'a', 't', 'f', 0, 0, 0, 0, 0, 3, 0, 3, 0x3e, 0xdf, 0x3b, 0x64, 0x3e, 0xc5, 0x2b, 0xd4,
+        0x3e, 0x12, 0x88, 0xce, 0x3e, 0x63, 0xd7, 0x0a, 0x3f, 0x37, 0x86, 0xc2, 0x3d, 0x78, 0x37, 0xb5, 0x3c, 0x63,
+        0xbc, 0xd3, 0x3d, 0xc6, 0xdc, 0x5d, 0x3f, 0x36, 0xcf, 0x42, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    out.insert(out.end(), {'D', '2', 'B', '0'});
+    put32(out, uint32(tagAt));
+    put32(out, uint32(element + sizeof(matrix)));
+    out.insert(out.end(), profile.begin() + long(tableEnd), profile.end());
+    out.insert(out.end(), {'m', 'p', 'e', 't', 0, 0, 0, 0, 0, 3, 0, 3});
+    put32(out, count);
+    for (uint32 i = 0; i < count; i++) {
+        put32(out, uint32(element));
+        put32(out, sizeof(matrix));
+    }
+    out.insert(out.end(), std::begin(matrix), std::end(matrix));
+    out[0] = uint8(out.size() >> 24), out[1] = uint8(out.size() >> 16), out[2] = uint8(out.size() >> 8);
+    out[3] = uint8(out.size());
+    return out;
+}
+
+// A profile in APP2 segments of at most 60000 bytes.
+std::vector<std::vector<uint8>> IccSegments(const std::vector<uint8>& profile)
+{
+    constexpr size_t kPart = 60000;
+    const int count = int((profile.size() + kPart - 1) / kPart);
+    std::vector<std::vector<uint8>> segments;
+    for (int i = 0; i < count; i++) {
+        const size_t at = size_t(i) * kPart;
+        segments.push_back(IccSegment(i + 1, count, profile.data() + at, std::min(kPart, profile.size() - at)));
+    }
+    return segments;
+}
+
+// lcms built and sampled each of ten thousand stages before it failed: tens of seconds for
+// a picture, and for every picture when the display's profile was such.
+TEST(ColourManagement, ProfileOfThousandsOfStagesLeavesThePictureUnmanaged)
+{
+    Shell("convert base.png -quality 95 plain.jpg");
+    const Translation plain = Decoded("plain.jpg");
+    ASSERT_TRUE(plain.bitmap);
+    WriteJpegWithSegments("few.jpg", IccSegments(WithMatrixStages(3)));
+    WriteJpegWithSegments("many.jpg", IccSegments(WithMatrixStages(10000)));
+    const Translation few = Decoded("few.jpg"), many = Decoded("many.jpg");
+    ASSERT_TRUE(few.bitmap && many.bitmap);
+    EXPECT_FALSE(SamePixels(*few.bitmap, *plain.bitmap));   // the table is used
+    EXPECT_TRUE(SamePixels(*many.bitmap, *plain.bitmap));
+
+    pellorin::translation::SetDisplayProfile(WithMatrixStages(10000));
+    const Translation shown = Decoded("plain.jpg");
+    pellorin::translation::SetDisplayProfile({});
+    ASSERT_TRUE(shown.bitmap);
+    EXPECT_TRUE(SamePixels(*shown.bitmap, *plain.bitmap));
+}
+
 // Display P3 to sRGB by the colour science itself: both use the sRGB curve and D65, so
 // linear light goes through the 3 x 3 matrix between their primaries.
 std::vector<uint8> DisplayP3ToSrgb(const std::vector<uint8>& rgb)

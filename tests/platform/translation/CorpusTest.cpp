@@ -41,7 +41,7 @@ const std::set<std::string> kUnreadableFormats = {
 const std::map<std::string, std::string> kRefused = {
     {"ok-jpeg-ultrahdr-gainmap-pillow.jpg",
         "the primary picture has no scan data at all: the file ends right after its start-of-scan header, "
-        "and truncated JPEGs are refused rather than shown grey"},
+        "and a JPEG cut before any of its picture data is refused rather than shown grey"},
 };
 
 // Formats whose upright size is ImageMagick's, and those whose pixels are compared with

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HostileInputTest,
             B_ILLEGAL_DATA},
         HostileCase{"PngSignatureOnly", [] { return Prefix(CorpusBytes(kPng), 8.0 / CorpusBytes(kPng).size()); },
             B_ILLEGAL_DATA},
-        HostileCase{"JpegTruncatedInItsData", [] { return Prefix(CorpusBytes(kJpeg), 0.6); }, B_ILLEGAL_DATA},
+        HostileCase{"JpegTruncatedInItsData", [] { return Prefix(CorpusBytes(kJpeg), 0.6); }, B_OK},
         HostileCase{"JpegTruncatedInItsHeader", [] { return Prefix(CorpusBytes(kJpeg), 0.05); }, B_ILLEGAL_DATA},
         HostileCase{"JpegDeclaring65500x65500WithoutData", [] { return JpegDeclaringWithoutData(65500, 65500); },
             B_ILLEGAL_DATA},
@@ -210,15 +210,23 @@ private:
     status_t fError;
 };
 
-TEST(HostileStream, EndingEarlyFailsWithoutAPicture)
+// A JPEG shows the rows that came (as the truncated-picture tests check them); the PNG's
+// half holds 15 bytes of its picture data, not a row, and a GIF cut short is refused.
+TEST(HostileStream, EndingEarlyShowsWhatCameOrFails)
 {
     for (const char* name : {kJpeg, kPng, kGif}) {
         SCOPED_TRACE(name);
         const Bytes bytes = CorpusBytes(name);
         ShortReads source(bytes, bytes.size() / 2, B_OK);
         const Translation translation = TranslateStream(source);
-        EXPECT_EQ(translation.status, B_ILLEGAL_DATA);
-        EXPECT_EQ(translation.bitmap, nullptr);
+        if (name != kJpeg) {
+            EXPECT_EQ(translation.status, B_ILLEGAL_DATA);
+            EXPECT_EQ(translation.bitmap, nullptr);
+            continue;
+        }
+        ASSERT_EQ(translation.status, B_OK);
+        EXPECT_EQ(BitmapWidth(*translation.bitmap), 227u);
+        EXPECT_EQ(BitmapHeight(*translation.bitmap), 149u);
     }
 }
 

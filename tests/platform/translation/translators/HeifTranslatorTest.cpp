@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -129,6 +130,68 @@ TEST_P(DeepPicture, DecodesAsGdkPixbufShowsIt)
 INSTANTIATE_TEST_SUITE_P(Generated, DeepPicture, testing::Values("deep10.heic", "deep12.heic", "deep12.avif"),
     [](const testing::TestParamInfo<const char*>& param) { return TestNameOf(param.param); });
 
+// One picture of 64 x 48 with irot properties: turned as libheif, under gdk-pixbuf's
+// loader, turns it.
+class TurnedHeif : public testing::TestWithParam<const char*> {};
+
+TEST_P(TurnedHeif, IsShownAsLibheifTurnsIt)
+{
+    const std::string path = std::string(PELLORIN_TEST_DATA "/heif/transformed/plasma-64x48-") + GetParam() + ".heic";
+    const Translation decoded = TranslateFile(path);
+    ASSERT_EQ(decoded.status, B_OK);
+    ExpectAsGdkPixbufShows(path, *decoded.bitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, TurnedHeif, testing::Values("irot1", "irot2", "irot3"),
+    [](const testing::TestParamInfo<const char*>& param) { return TestNameOf(param.param); });
+
+// The same with imir properties, which libheif 1.15 refuses for pictures it interleaves:
+// each shown pixel (x, y) of the w x h bitmap is the upright picture's pixel at source.
+struct MirroredCase {
+    const char* properties;
+    std::pair<uint32, uint32> (*source)(uint32 x, uint32 y, uint32 w, uint32 h);
+};
+
+void PrintTo(const MirroredCase& mirrored, std::ostream* out)
+{
+    *out << mirrored.properties;
+}
+
+class MirroredHeif : public testing::TestWithParam<MirroredCase> {};
+
+TEST_P(MirroredHeif, IsShownMirrored)
+{
+    const Translation upright = TranslateFile(PELLORIN_TEST_DATA "/heif/transformed/plasma-64x48.heic");
+    const Translation shown = TranslateFile(
+        std::string(PELLORIN_TEST_DATA "/heif/transformed/plasma-64x48-") + GetParam().properties + ".heic");
+    ASSERT_EQ(upright.status, B_OK);
+    ASSERT_EQ(shown.status, B_OK);
+    const uint32 w = BitmapWidth(*shown.bitmap), h = BitmapHeight(*shown.bitmap);
+    ASSERT_EQ(size_t(w) * h, size_t(64) * 48);
+    auto pixel = [](const BBitmap& bitmap, uint32 x, uint32 y) {
+        uint32 value;
+        memcpy(&value, static_cast<const uint8*>(bitmap.Bits()) + y * size_t(bitmap.BytesPerRow()) + x * 4, 4);
+        return value;
+    };
+    size_t different = 0;
+    for (uint32 y = 0; y < h; y++) {
+        for (uint32 x = 0; x < w; x++) {
+            const auto [sx, sy] = GetParam().source(x, y, w, h);
+            different += pixel(*shown.bitmap, x, y) != pixel(*upright.bitmap, sx, sy);
+        }
+    }
+    EXPECT_EQ(different, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, MirroredHeif,
+    testing::Values(MirroredCase{"imir0", [](uint32 x, uint32 y, uint32, uint32 h) { return std::pair(x, h - 1 - y); }},
+        MirroredCase{"imir1", [](uint32 x, uint32 y, uint32 w, uint32) { return std::pair(w - 1 - x, y); }},
+        // A quarter turn anticlockwise, then left to right: the top left corner comes to the
+        // bottom right.
+        MirroredCase{
+            "irot1-imir1", [](uint32 x, uint32 y, uint32 w, uint32 h) { return std::pair(h - 1 - y, w - 1 - x); }}),
+    [](const testing::TestParamInfo<MirroredCase>& param) { return TestNameOf(param.param.properties); });
+
 TEST(HeifTranslator, DeclaredSizeBeyondTheLimitsIsRefused)
 {
     // A real picture whose ispe boxes declare 20000 x 20000.
@@ -147,5 +210,55 @@ TEST(HeifTranslator, DeclaredSizeBeyondTheLimitsIsRefused)
     EXPECT_NE(decoded.status, B_OK);
     EXPECT_EQ(decoded.bitmap, nullptr);
 }
+
+// A 10-bit picture of 29 x 100 with alpha, its colour and its alpha each a grid of one
+// tile whose size (two 16-bit fields) the item data box holds: colour first, then alpha.
+struct GridCase {
+    const char* name;
+    uint32 colourWidth, colourHeight, alphaHeight;
+    bool decodes;
+};
+
+void PrintTo(const GridCase& grid, std::ostream* out)
+{
+    *out << grid.name;
+}
+
+class HeifGrid : public testing::TestWithParam<GridCase> {};
+
+TEST_P(HeifGrid, IsDecodedOnlyWhenEveryPlaneHasTheDeclaredSize)
+{
+    const GridCase& grid = GetParam();
+    std::vector<uint8> bytes = ReadBytes(PELLORIN_TEST_DATA "/heif/grid-rgba-10bit-29x100.heif");
+    const auto idat = std::search(bytes.begin(), bytes.end(), std::begin("idat"), std::end("idat") - 1);
+    ASSERT_NE(idat, bytes.end());
+    const size_t colour = size_t(idat - bytes.begin()) + 4 + 4, alpha = colour + 8;
+    auto put16 = [&](size_t at, uint32 value) {
+        bytes[at] = uint8(value >> 8);
+        bytes[at + 1] = uint8(value);
+    };
+    put16(colour, grid.colourWidth);
+    put16(colour + 2, grid.colourHeight);
+    put16(alpha + 2, grid.alphaHeight);
+
+    const Translation decoded = TranslateBytes(bytes);
+    if (!grid.decodes) {
+        EXPECT_NE(decoded.status, B_OK);
+        EXPECT_EQ(decoded.bitmap, nullptr);
+        return;
+    }
+    ASSERT_EQ(decoded.status, B_OK);
+    EXPECT_EQ(BitmapWidth(*decoded.bitmap), 29u);
+    EXPECT_EQ(BitmapHeight(*decoded.bitmap), 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeifGrid,
+    testing::Values(GridCase{"AsDeclared", 29, 100, 100, true},
+        // Colour rows past the alpha plane's end were read.
+        GridCase{"ColourTallerThanAlpha", 29, 30000, 100, false},
+        // Alpha rows past their plane's end were read.
+        GridCase{"AlphaShorterThanColour", 29, 100, 30, false},
+        GridCase{"ColourWiderThanDeclared", 64, 100, 100, false}),
+    [](const testing::TestParamInfo<GridCase>& param) { return std::string(param.param.name); });
 
 }   // namespace
