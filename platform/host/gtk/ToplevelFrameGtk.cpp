@@ -15,7 +15,6 @@
 
 #include "BackendGtk.h"
 #include "MenuBarGtk.h"
-#include "ScreenSaverGtk.h"
 #include "ScreensGtk.h"
 
 namespace pellorin::host {
@@ -76,8 +75,7 @@ void ToplevelGtk::Place(const BRect& frame)
 void ToplevelGtk::EnterFullScreen(int monitor)
 {
     GdkScreen* screen = gtk_widget_get_screen(fWindow);
-    if (fMode == Mode::kNormal)
-        SuspendScreenSaver();
+    fScreenSaver.Inhibit(fWindow);
     fLeaving = false;
     if (ScreensGtk::ManagerShowsFullScreen()) {
         // A window manager keeps a plain window's title and bar on the screen; it shows
@@ -96,7 +94,7 @@ void ToplevelGtk::EnterFullScreen(int monitor)
 
 void ToplevelGtk::LeaveFullScreen()
 {
-    ResumeScreenSaver();
+    fScreenSaver.Release();
     if (fMode == Mode::kFullScreenManaged) {
         // The frame is set once the window manager has given up full screen (or after a
         // while, if it never says so): it restores its own idea of the frame first.
@@ -158,9 +156,9 @@ int ToplevelGtk::ReportTimeout(void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
     toplevel->fReportTimer = 0;
-    // A zoomable window's maximize is undone (and read as the zoom button): not a frame.
+    // A maximize read as the zoom button is undone: not a frame.
     unsigned int passing = GDK_WINDOW_STATE_FULLSCREEN;
-    if (toplevel->fParams.zoomable)
+    if (toplevel->fParams.zoomable && toplevel->fShownWindowed)
         passing |= GDK_WINDOW_STATE_MAXIMIZED;
     if ((gdk_window_get_state(gtk_widget_get_window(toplevel->fWindow)) & passing) == 0)
         toplevel->AdoptActualFrame();
@@ -196,6 +194,10 @@ int ToplevelGtk::Mapped(GtkWidget*, GdkEvent* event, void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
     toplevel->fMapped = event->type == GDK_MAP;
+    // An X window manager maps a window in the state it lays it out in.
+    if (toplevel->fMapped && !OnWayland()
+        && (gdk_window_get_state(gtk_widget_get_window(toplevel->fWindow)) & GDK_WINDOW_STATE_MAXIMIZED) == 0)
+        toplevel->fShownWindowed = true;
     if (!toplevel->fMapped || toplevel->fPlacedOnce || toplevel->fMode != Mode::kNormal)
         return FALSE;
     toplevel->fPlacedOnce = true;
@@ -222,8 +224,17 @@ int ToplevelGtk::StateChanged(GtkWidget*, GdkEvent* event, void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
     const GdkEventWindowState& state = event->window_state;
+    // Only a maximize that comes after the desktop showed the window windowed is the
+    // user's. A tiling compositor lays a new window out maximized: GTK 3 speaks xdg-shell
+    // without tiled states, so sway tells it that a tiled window is maximized, together
+    // with its first focus. Such a window stays as the compositor lays it out. (GTK's map
+    // comes before the compositor's first word on Wayland: there the witness is the focus.)
+    bool shownWindowed = toplevel->fShownWindowed;
+    if (OnWayland() && toplevel->fMapped && (state.new_window_state & GDK_WINDOW_STATE_FOCUSED) != 0
+        && (state.new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) == 0)
+        toplevel->fShownWindowed = true;
     if ((state.changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0
-        && (state.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 && toplevel->fParams.zoomable) {
+        && (state.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 && toplevel->fParams.zoomable && shownWindowed) {
         // The maximize button stands for the zoom button: the window decides what zooming
         // does, so the maximized frame is never reported.
         if (toplevel->fReportTimer != 0)

@@ -1,0 +1,208 @@
+// Implements: idle inhibition through org.freedesktop.portal.Inhibit (released by closing
+// its request object), org.freedesktop.ScreenSaver (UnInhibit with the cookie) and
+// org.gnome.SessionManager (Uninhibit with the cookie), all asynchronous on the session
+// bus, which is itself obtained asynchronously.
+// Does not: cancel an Inhibit already sent (the service may have granted it, and its
+// cookie would be lost), start a session bus where there is none, or give the portal a
+// Wayland window handle (it takes the inhibition without one).
+#include "SessionInhibitGtk.h"
+
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace pellorin::host {
+
+namespace {
+
+// Longest wait for a service's answer; a hung service leaves the show uninhibited by it.
+constexpr int kCallTimeoutMilliseconds = 5000;
+constexpr const char* kApplicationId = "com.zelkor.pellorin";
+constexpr const char* kApplicationName = "Pellorin";
+constexpr const char* kReason = "Showing pictures in full screen";
+// The idle flag of the portal's and GNOME's Inhibit.
+constexpr guint32 kInhibitIdle = 8;
+
+enum class Kind { kPortal, kScreenSaver, kGnomeSession };
+
+struct Service {
+    Kind kind;
+    const char* name;
+    const char* path;
+    const char* interface;
+    const char* release;
+};
+
+const Service kServices[] = {
+    {Kind::kPortal, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.freedesktop.portal.Inhibit", "Close"},
+    {Kind::kScreenSaver, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+        "UnInhibit"},
+    {Kind::kGnomeSession, "org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+        "Uninhibit"},
+};
+
+// Whether a session bus is there to be asked, without GLib's fallback of launching one
+// (a bus started for this process holds no screen saver, and starting it would block).
+bool SessionBusConfigured()
+{
+    if (getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
+        return true;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr)
+        return false;
+    std::string socket = std::string(runtime) + "/bus";
+    struct stat info;
+    return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The session bus, kept from its first use on, so that the releases sent last are written
+// out before the process ends: the window goes just before the program quits.
+GDBusConnection* sBus = nullptr;
+
+void FlushAtExit()
+{
+    g_dbus_connection_flush_sync(sBus, nullptr, nullptr);
+}
+
+}   // namespace
+
+// One service's inhibition. It lives while its owner wants it or an answer is on the way,
+// whichever lasts longer; the last of the two deletes it.
+struct SessionInhibitGtk::Request {
+    const Service& service;
+    unsigned long xid;
+    bool wanted = true;
+    bool pending = true;
+    GDBusConnection* bus = nullptr;
+    bool granted = false;
+    guint32 cookie = 0;
+    std::string handle;
+
+    Request(const Service& which, unsigned long toplevelXid) : service(which), xid(toplevelXid)
+    {
+        g_bus_get(G_BUS_TYPE_SESSION, nullptr, BusReady, this);
+    }
+
+    ~Request()
+    {
+        if (bus != nullptr)
+            g_object_unref(bus);
+    }
+
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    // The owner lets go: the inhibition is given back now, or when the answer comes.
+    void Drop()
+    {
+        wanted = false;
+        if (!pending)
+            Finish();
+    }
+
+    void Finish()
+    {
+        if (granted)
+            Release();
+        delete this;
+    }
+
+    GVariant* InhibitArguments() const
+    {
+        switch (service.kind) {
+        case Kind::kPortal: {
+            GVariantBuilder options;
+            g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+            g_variant_builder_add(&options, "{sv}", "reason", g_variant_new_string(kReason));
+            char window[32] = "";
+            if (xid != 0)
+                snprintf(window, sizeof window, "x11:%lx", xid);
+            return g_variant_new("(sua{sv})", window, kInhibitIdle, &options);
+        }
+        case Kind::kScreenSaver:
+            return g_variant_new("(ss)", kApplicationName, kReason);
+        case Kind::kGnomeSession:
+            return g_variant_new("(susu)", kApplicationId, guint32(xid), kReason, kInhibitIdle);
+        }
+        return nullptr;
+    }
+
+    void Release()
+    {
+        // No answer is awaited: the call only has to reach the service.
+        if (service.kind == Kind::kPortal) {
+            g_dbus_connection_call(bus, service.name, handle.c_str(), "org.freedesktop.portal.Request", service.release,
+                nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMilliseconds, nullptr, nullptr, nullptr);
+        } else {
+            g_dbus_connection_call(bus, service.name, service.path, service.interface, service.release,
+                g_variant_new("(u)", cookie), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMilliseconds,
+                nullptr, nullptr, nullptr);
+        }
+    }
+
+    static void BusReady(GObject*, GAsyncResult* result, void* self)
+    {
+        auto* request = static_cast<Request*>(self);
+        request->bus = g_bus_get_finish(result, nullptr);
+        if (request->bus == nullptr || !request->wanted) {
+            request->pending = false;
+            if (!request->wanted)
+                request->Finish();
+            return;
+        }
+        if (sBus == nullptr) {
+            sBus = G_DBUS_CONNECTION(g_object_ref(request->bus));
+            // A session bus that goes away ends the inhibitions, never the viewer.
+            g_dbus_connection_set_exit_on_close(request->bus, FALSE);
+            atexit(FlushAtExit);
+        }
+        // The portal is started on demand; a screen saver that is not running has
+        // nothing to inhibit.
+        GDBusCallFlags flags =
+            request->service.kind == Kind::kPortal ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START;
+        g_dbus_connection_call(request->bus, request->service.name, request->service.path, request->service.interface,
+            "Inhibit", request->InhibitArguments(), nullptr, flags, kCallTimeoutMilliseconds, nullptr, Answered,
+            request);
+    }
+
+    static void Answered(GObject*, GAsyncResult* result, void* self)
+    {
+        auto* request = static_cast<Request*>(self);
+        request->pending = false;
+        GVariant* reply = g_dbus_connection_call_finish(request->bus, result, nullptr);
+        if (reply != nullptr) {
+            if (request->service.kind == Kind::kPortal && g_variant_is_of_type(reply, G_VARIANT_TYPE("(o)"))) {
+                const char* path = nullptr;
+                g_variant_get(reply, "(&o)", &path);
+                request->handle = path;
+                request->granted = true;
+            } else if (request->service.kind != Kind::kPortal && g_variant_is_of_type(reply, G_VARIANT_TYPE("(u)"))) {
+                g_variant_get(reply, "(u)", &request->cookie);
+                request->granted = true;
+            }
+            g_variant_unref(reply);
+        }
+        if (!request->wanted)
+            request->Finish();
+    }
+};
+
+SessionInhibitGtk::SessionInhibitGtk(unsigned long toplevelXid)
+{
+    if (!SessionBusConfigured())
+        return;
+    for (const Service& service : kServices)
+        fRequests.push_back(new Request(service, toplevelXid));
+}
+
+SessionInhibitGtk::~SessionInhibitGtk()
+{
+    for (Request* request : fRequests)
+        request->Drop();
+}
+
+}   // namespace pellorin::host
