@@ -39,7 +39,7 @@ int ResetScreenSaver(void*)
     return G_SOURCE_CONTINUE;
 }
 
-void SuspendX11([[maybe_unused]] bool suspend)
+void SuspendX11(bool suspend)
 {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
 #ifdef PELLORIN_HAVE_XSS

@@ -1,7 +1,8 @@
 // Implements: the frame side of the program window: placing the client area at the content
 // frame (and learning a window manager's offset), telling the user's moves and resizes from
 // the steps of the window's own, size limits, full screen with and without a window
-// manager, and the maximize button as the zoom button.
+// manager, and the maximize button as the zoom button (a tiling compositor's layout is no
+// zoom).
 // Does not: place the window relative to others; the program gives every frame. On Wayland
 // the compositor places windows and never tells a window where it is: there the window
 // keeps the position the program gave it, and only sizes (the program's and the user's)

@@ -96,7 +96,9 @@ private:
     bool fMapped = false;
     bool fPlacedOnce = false;
     bool fLeaving = false;
-    // Whether the desktop has shown the window focused, neither maximized nor full screen.
+    // Whether the desktop has shown the window windowed (on X11 mapped unmaximized, on
+    // Wayland focused and neither maximized nor full screen): only a maximize after that
+    // is the user's zoom.
     bool fShownWindowed = false;
     unsigned int fSettleTimer = 0;
     unsigned int fReportTimer = 0;
