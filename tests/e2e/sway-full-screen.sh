@@ -12,11 +12,7 @@ pel_begin
 viewer=$1
 
 pel_start_sway
-lsan=${LSAN_OPTIONS:-}
-LSAN_OPTIONS=${lsan//lsan.supp/lsan-wayland.supp} pel_as_user "$viewer" >"$PEL_TMP/viewer.out" 2>"$PEL_TMP/viewer.err" &
-PEL_VIEWER=$!
-pel_track "$PEL_VIEWER"
-pel_wait_for 20 pel_sway_window fullscreen_mode || pel_fail "no window titled 'Pellorin' appeared on sway"
+pel_start_sway_viewer "$viewer"
 
 # The window is tiled: mapped, focused, neither full screen nor inhibiting.
 state_is() {   # fullscreen_mode, application idle inhibitor

@@ -6,6 +6,8 @@
 #
 #   pel_start_sway                 start sway; skip (exit 77) when it is not installed
 #   pel_as_user COMMAND...         run COMMAND as sway's user, on its Wayland display only
+#   pel_start_sway_viewer EXE      start a copy of EXE as sway's user (which may not reach
+#                                  the checkout) and wait for its window: PEL_VIEWER (pid)
 #   pel_sway_window KEY            print the viewer's window's KEY in sway's tree (JSON
 #                                  values; "idle_inhibitors.application" reaches inside)
 #   pel_sway_key KEYS...           press KEYS with wtype (as "-M ctrl -k backslash -m ctrl")
@@ -83,4 +85,18 @@ print(json.dumps(window))' "$1"
 
 pel_sway_key() {
     pel_as_user wtype "$@"
+}
+
+pel_start_sway_viewer() {
+    cp "$1" "$PEL_SWAY_HOME/pellorin" || pel_fail "cannot copy the viewer $1"
+    # Under LeakSanitizer: the Wayland suppressions, in place of the X11 ones, copied too.
+    local lsan=${LSAN_OPTIONS:-} here
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    cp "$here/lsan-wayland.supp" "$PEL_SWAY_HOME/"
+    local from="$here/lsan.supp" to="$PEL_SWAY_HOME/lsan-wayland.supp"
+    lsan=${lsan//"$from"/"$to"}
+    LSAN_OPTIONS=$lsan pel_as_user "$PEL_SWAY_HOME/pellorin" >"$PEL_TMP/viewer.out" 2>"$PEL_TMP/viewer.err" &
+    PEL_VIEWER=$!
+    pel_track "$PEL_VIEWER"
+    pel_wait_for 20 pel_sway_window fullscreen_mode || pel_fail "no window titled 'Pellorin' appeared on sway"
 }
