@@ -46,8 +46,8 @@ CONF
 # Full screen or not, as the window's size on the screen tells; Ctrl+\ is sent again when
 # a busy desktop dropped it.
 full_screen_is() {
-    local x y w h
-    read -r x y w h < <(pel_geometry "$PEL_WINDOW")
+    local w h
+    read -r _ _ w h < <(pel_geometry "$PEL_WINDOW")
     if [[ $1 == on ]]; then
         ((w >= PEL_SCREEN_W && h >= PEL_SCREEN_H))
     else
