@@ -35,8 +35,8 @@ void GlobalRemoved(void*, wl_registry*, uint32_t)
 const wl_registry_listener kRegistryListener = {GlobalAdded, GlobalRemoved};
 
 // The compositor's manager, or null without one; looked up at the first call, with one
-// round trip to the compositor. The queue stays for the process's life: the manager and
-// the inhibitors made from it belong to it, and none of them has events.
+// round trip to the compositor. With a manager the queue stays for the process's life: the
+// manager and the inhibitors made from it belong to it, and none of them has events.
 zwp_idle_inhibit_manager_v1* Manager(wl_display* display)
 {
     static bool looked = false;
@@ -52,6 +52,8 @@ zwp_idle_inhibit_manager_v1* Manager(wl_display* display)
     wl_registry_add_listener(registry, &kRegistryListener, &manager);
     wl_display_roundtrip_queue(display, queue);
     wl_registry_destroy(registry);
+    if (manager == nullptr)
+        wl_event_queue_destroy(queue);
     return manager;
 }
 
