@@ -87,6 +87,7 @@ check_service() {
     start_mock "$template" "$template" '{}'
     pel_start_viewer "$viewer"
     local xid=$PEL_WINDOW
+    ! logged "$log" " Inhibit" || pel_fail "$template: the window asked for an inhibition before full screen: $(cat "$log")"
     toggle_full_screen on
     local inhibit release
     inhibit=$(inhibit_line "$template" 1 "$xid")
