@@ -1,7 +1,10 @@
 // Implements: idle inhibition through org.freedesktop.portal.Inhibit (released by closing
 // its request object), org.freedesktop.ScreenSaver (UnInhibit with the cookie) and
 // org.gnome.SessionManager (Uninhibit with the cookie), all asynchronous on the session
-// bus, which is itself obtained asynchronously.
+// bus, which is itself obtained asynchronously. The calls and their answers run on a
+// thread of their own with its own main context, so the main thread never waits for the
+// bus, and the process can wait at its end for the answers still on the way: an
+// inhibition granted after the window let go of it is given back then too.
 // Does not: cancel an Inhibit already sent (the service may have granted it, and its
 // cookie would be lost), start a session bus where there is none, or give the portal a
 // Wayland window handle (it takes the inhibition without one).
@@ -9,10 +12,14 @@
 
 #include <gio/gio.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
-#include <sys/stat.h>
 
 namespace pellorin::host {
 
@@ -59,19 +66,65 @@ bool SessionBusConfigured()
     return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// The session bus, kept from its first use on, so that the releases sent last are written
-// out before the process ends: the window goes just before the program quits.
-GDBusConnection* sBus = nullptr;
+// Longest wait, as the process ends, for inhibitions given up but not yet given back.
+constexpr auto kExitWait = std::chrono::seconds(1);
 
-void FlushAtExit()
+// The thread that talks to the bus, and what the process's end waits for. Only that thread
+// touches the requests; the count and the bus are shared under the lock.
+struct BusThread {
+    GMainContext* context = nullptr;
+    std::mutex lock;
+    std::condition_variable settled;
+    int unsettled = 0;   // requests let go of, not yet given back (or found not granted)
+    GDBusConnection* bus = nullptr;   // kept from its first use on, for the flush at the end
+};
+
+void* Run(void* context)
 {
-    g_dbus_connection_flush_sync(sBus, nullptr, nullptr);
+    // GDBus answers in the thread-default context of the thread that made the call.
+    g_main_context_push_thread_default(static_cast<GMainContext*>(context));
+    g_main_loop_run(g_main_loop_new(static_cast<GMainContext*>(context), FALSE));
+    return nullptr;
+}
+
+BusThread& Bus()
+{
+    static BusThread* thread = [] {
+        auto* made = new BusThread;   // never destroyed: the process's end still uses it
+        made->context = g_main_context_new();
+        g_thread_unref(g_thread_new("pellorin-dbus", Run, made->context));
+        return made;
+    }();
+    return *thread;
+}
+
+void Settled()
+{
+    BusThread& thread = Bus();
+    std::lock_guard<std::mutex> hold(thread.lock);
+    thread.unsettled--;
+    thread.settled.notify_all();
+}
+
+// The window goes just before the program quits: the answers still on the way are awaited
+// (briefly), and the releases they lead to written out, before the connection closes.
+void FinishAtExit()
+{
+    BusThread& thread = Bus();
+    GDBusConnection* bus = nullptr;
+    {
+        std::unique_lock<std::mutex> hold(thread.lock);
+        thread.settled.wait_for(hold, kExitWait, [&] { return thread.unsettled == 0; });
+        bus = thread.bus;
+    }
+    if (bus != nullptr)
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 
 }   // namespace
 
-// One service's inhibition. It lives while its owner wants it or an answer is on the way,
-// whichever lasts longer; the last of the two deletes it.
+// One service's inhibition, on the bus thread. It lives while its owner wants it or an
+// answer is on the way, whichever lasts longer; the last of the two deletes it.
 struct SessionInhibitGtk::Request {
     const Service& service;
     unsigned long xid;
@@ -82,10 +135,7 @@ struct SessionInhibitGtk::Request {
     guint32 cookie = 0;
     std::string handle;
 
-    Request(const Service& which, unsigned long toplevelXid) : service(which), xid(toplevelXid)
-    {
-        g_bus_get(G_BUS_TYPE_SESSION, nullptr, BusReady, this);
-    }
+    Request(const Service& which, unsigned long toplevelXid) : service(which), xid(toplevelXid) {}
 
     ~Request()
     {
@@ -109,6 +159,19 @@ struct SessionInhibitGtk::Request {
         if (granted)
             Release();
         delete this;
+        Settled();
+    }
+
+    static int Start(void* self)
+    {
+        g_bus_get(G_BUS_TYPE_SESSION, nullptr, BusReady, self);
+        return G_SOURCE_REMOVE;
+    }
+
+    static int Dropped(void* self)
+    {
+        static_cast<Request*>(self)->Drop();
+        return G_SOURCE_REMOVE;
     }
 
     GVariant* InhibitArguments() const
@@ -154,11 +217,14 @@ struct SessionInhibitGtk::Request {
                 request->Finish();
             return;
         }
-        if (sBus == nullptr) {
-            sBus = G_DBUS_CONNECTION(g_object_ref(request->bus));
-            // A session bus that goes away ends the inhibitions, never the viewer.
-            g_dbus_connection_set_exit_on_close(request->bus, FALSE);
-            atexit(FlushAtExit);
+        {
+            BusThread& thread = Bus();
+            std::lock_guard<std::mutex> hold(thread.lock);
+            if (thread.bus == nullptr) {
+                thread.bus = G_DBUS_CONNECTION(g_object_ref(request->bus));
+                // A session bus that goes away ends the inhibitions, never the viewer.
+                g_dbus_connection_set_exit_on_close(request->bus, FALSE);
+            }
         }
         // The portal is started on demand; a screen saver that is not running has
         // nothing to inhibit.
@@ -195,14 +261,29 @@ SessionInhibitGtk::SessionInhibitGtk(unsigned long toplevelXid)
 {
     if (!SessionBusConfigured())
         return;
-    for (const Service& service : kServices)
+    static bool waitsAtExit = false;
+    if (!waitsAtExit) {
+        waitsAtExit = true;
+        atexit(FinishAtExit);
+    }
+    for (const Service& service : kServices) {
         fRequests.push_back(new Request(service, toplevelXid));
+        g_main_context_invoke(Bus().context, Request::Start, fRequests.back());
+    }
 }
 
 SessionInhibitGtk::~SessionInhibitGtk()
 {
+    if (fRequests.empty())
+        return;
+    BusThread& thread = Bus();
+    {
+        std::lock_guard<std::mutex> hold(thread.lock);
+        thread.unsettled += int(fRequests.size());
+    }
+    // Queued after each request's start, so handled after it on the bus thread.
     for (Request* request : fRequests)
-        request->Drop();
+        g_main_context_invoke(thread.context, Request::Dropped, request);
 }
 
 }   // namespace pellorin::host

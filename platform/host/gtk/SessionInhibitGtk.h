@@ -1,7 +1,9 @@
 // Inhibitions asked of the session's D-Bus services: the desktop portal's Inhibit, the
 // freedesktop screen saver and GNOME's session manager. Each service that answers keeps
 // the session from going idle until the inhibition is given back. Main thread only;
-// nothing here waits for the bus: the calls and their answers go through the main loop.
+// nothing here waits for the bus: the calls and their answers run on a thread of their
+// own. As the process ends it waits briefly for inhibitions given up but not yet given
+// back.
 #pragma once
 
 #include <vector>
