@@ -76,6 +76,7 @@ struct BusThread {
     std::mutex lock;
     std::condition_variable settled;
     int unsettled = 0;   // requests let go of, not yet given back (or found not granted)
+    bool allDropped = false;   // at the process's end, every request has been let go of
     GDBusConnection* bus = nullptr;   // kept from its first use on, for the flush at the end
 };
 
@@ -104,21 +105,6 @@ void Settled()
     std::lock_guard<std::mutex> hold(thread.lock);
     thread.unsettled--;
     thread.settled.notify_all();
-}
-
-// The window goes just before the program quits: the answers still on the way are awaited
-// (briefly), and the releases they lead to written out, before the connection closes.
-void FinishAtExit()
-{
-    BusThread& thread = Bus();
-    GDBusConnection* bus = nullptr;
-    {
-        std::unique_lock<std::mutex> hold(thread.lock);
-        thread.settled.wait_for(hold, kExitWait, [&] { return thread.unsettled == 0; });
-        bus = thread.bus;
-    }
-    if (bus != nullptr)
-        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 
 }   // namespace
@@ -158,13 +144,41 @@ struct SessionInhibitGtk::Request {
     {
         if (granted)
             Release();
+        std::erase(Live(), this);
         delete this;
         Settled();
     }
 
+    // Every request started and not yet finished.
+    static std::vector<Request*>& Live()
+    {
+        static auto* live = new std::vector<Request*>;   // never destroyed: used at the end
+        return *live;
+    }
+
     static int Start(void* self)
     {
+        Live().push_back(static_cast<Request*>(self));
         g_bus_get(G_BUS_TYPE_SESSION, nullptr, BusReady, self);
+        return G_SOURCE_REMOVE;
+    }
+
+    static int DropAll(void*)
+    {
+        std::vector<Request*> wanted;
+        for (Request* request : Live())
+            if (request->wanted)
+                wanted.push_back(request);
+        BusThread& thread = Bus();
+        {
+            std::lock_guard<std::mutex> hold(thread.lock);
+            thread.unsettled += int(wanted.size());
+        }
+        for (Request* request : wanted)
+            request->Drop();
+        std::lock_guard<std::mutex> hold(thread.lock);
+        thread.allDropped = true;
+        thread.settled.notify_all();
         return G_SOURCE_REMOVE;
     }
 
@@ -256,6 +270,23 @@ struct SessionInhibitGtk::Request {
             request->Finish();
     }
 };
+
+// The window goes just before the program quits, and its going may come after the main
+// loop's end: what is still held is given back here, the answers still on the way are
+// awaited (briefly), and the releases written out before the connection closes.
+void SessionInhibitGtk::FinishAtExit()
+{
+    BusThread& thread = Bus();
+    g_main_context_invoke(thread.context, Request::DropAll, nullptr);
+    GDBusConnection* bus = nullptr;
+    {
+        std::unique_lock<std::mutex> hold(thread.lock);
+        thread.settled.wait_for(hold, kExitWait, [&] { return thread.allDropped && thread.unsettled == 0; });
+        bus = thread.bus;
+    }
+    if (bus != nullptr)
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+}
 
 SessionInhibitGtk::SessionInhibitGtk(unsigned long toplevelXid)
 {

@@ -2,8 +2,8 @@
 // freedesktop screen saver and GNOME's session manager. Each service that answers keeps
 // the session from going idle until the inhibition is given back. Main thread only;
 // nothing here waits for the bus: the calls and their answers run on a thread of their
-// own. As the process ends it waits briefly for inhibitions given up but not yet given
-// back.
+// own. As the process ends it gives back every inhibition, waiting briefly for the answers
+// still on the way.
 #pragma once
 
 #include <vector>
@@ -23,6 +23,9 @@ public:
 
 private:
     struct Request;
+    // As the process ends: gives back every inhibition still held or still being answered.
+    static void FinishAtExit();
+
     std::vector<Request*> fRequests;
 };
 
