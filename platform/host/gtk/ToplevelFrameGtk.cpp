@@ -1,7 +1,8 @@
 // Implements: the frame side of the program window: placing the client area at the content
 // frame (and learning a window manager's offset), telling the user's moves and resizes from
 // the steps of the window's own, size limits, full screen with and without a window
-// manager, and the maximize button as the zoom button.
+// manager, and the maximize button as the zoom button (a tiling compositor's layout is no
+// zoom).
 // Does not: place the window relative to others; the program gives every frame. On Wayland
 // the compositor places windows and never tells a window where it is: there the window
 // keeps the position the program gave it, and only sizes (the program's and the user's)
@@ -15,7 +16,6 @@
 
 #include "BackendGtk.h"
 #include "MenuBarGtk.h"
-#include "ScreenSaverGtk.h"
 #include "ScreensGtk.h"
 
 namespace pellorin::host {
@@ -76,8 +76,7 @@ void ToplevelGtk::Place(const BRect& frame)
 void ToplevelGtk::EnterFullScreen(int monitor)
 {
     GdkScreen* screen = gtk_widget_get_screen(fWindow);
-    if (fMode == Mode::kNormal)
-        SuspendScreenSaver();
+    fScreenSaver.Inhibit(fWindow);
     fLeaving = false;
     if (ScreensGtk::ManagerShowsFullScreen()) {
         // A window manager keeps a plain window's title and bar on the screen; it shows
@@ -96,7 +95,7 @@ void ToplevelGtk::EnterFullScreen(int monitor)
 
 void ToplevelGtk::LeaveFullScreen()
 {
-    ResumeScreenSaver();
+    fScreenSaver.Release();
     if (fMode == Mode::kFullScreenManaged) {
         // The frame is set once the window manager has given up full screen (or after a
         // while, if it never says so): it restores its own idea of the frame first.
@@ -158,9 +157,9 @@ int ToplevelGtk::ReportTimeout(void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
     toplevel->fReportTimer = 0;
-    // A zoomable window's maximize is undone (and read as the zoom button): not a frame.
+    // A maximize read as the zoom button is undone: not a frame.
     unsigned int passing = GDK_WINDOW_STATE_FULLSCREEN;
-    if (toplevel->fParams.zoomable)
+    if (toplevel->fParams.zoomable && toplevel->fShownWindowed)
         passing |= GDK_WINDOW_STATE_MAXIMIZED;
     if ((gdk_window_get_state(gtk_widget_get_window(toplevel->fWindow)) & passing) == 0)
         toplevel->AdoptActualFrame();
@@ -196,6 +195,10 @@ int ToplevelGtk::Mapped(GtkWidget*, GdkEvent* event, void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
     toplevel->fMapped = event->type == GDK_MAP;
+    // An X window manager maps a window in the state it lays it out in.
+    if (toplevel->fMapped && !OnWayland()
+        && (gdk_window_get_state(gtk_widget_get_window(toplevel->fWindow)) & GDK_WINDOW_STATE_MAXIMIZED) == 0)
+        toplevel->fShownWindowed = true;
     if (!toplevel->fMapped || toplevel->fPlacedOnce || toplevel->fMode != Mode::kNormal)
         return FALSE;
     toplevel->fPlacedOnce = true;
@@ -222,8 +225,17 @@ int ToplevelGtk::StateChanged(GtkWidget*, GdkEvent* event, void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
     const GdkEventWindowState& state = event->window_state;
+    // Only a maximize that comes after the desktop showed the window windowed is the
+    // user's. A tiling compositor lays a new window out maximized: GTK 3 speaks xdg-shell
+    // without tiled states, so sway tells it that a tiled window is maximized, together
+    // with its first focus. Such a window stays as the compositor lays it out. (GTK's map
+    // comes before the compositor's first word on Wayland: there the witness is the focus.)
+    bool shownWindowed = toplevel->fShownWindowed;
+    if (OnWayland() && toplevel->fMapped && (state.new_window_state & GDK_WINDOW_STATE_FOCUSED) != 0
+        && (state.new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) == 0)
+        toplevel->fShownWindowed = true;
     if ((state.changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0
-        && (state.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 && toplevel->fParams.zoomable) {
+        && (state.new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 && toplevel->fParams.zoomable && shownWindowed) {
         // The maximize button stands for the zoom button: the window decides what zooming
         // does, so the maximized frame is never reported.
         if (toplevel->fReportTimer != 0)

@@ -13,7 +13,6 @@
 #include "AppDefs.h"
 #include "CursorGtk.h"
 #include "MenuBarGtk.h"
-#include "ScreenSaverGtk.h"
 #include "ScreensGtk.h"
 
 namespace pellorin::host {
@@ -78,8 +77,7 @@ void ToplevelGtk::Destroy()
     if (fReportTimer != 0)
         g_source_remove(fReportTimer);
     fReportTimer = 0;
-    if (fMode != Mode::kNormal)
-        ResumeScreenSaver();
+    fScreenSaver.Release();
     fCursor.Remove(fWindow);
     // An open menu closes while the bar still belongs to the window.
     gtk_menu_shell_cancel(GTK_MENU_SHELL(fBar->Widget()));

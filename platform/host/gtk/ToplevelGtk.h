@@ -9,6 +9,7 @@
 
 #include "CanvasGtk.h"
 #include "ClientLinkGtk.h"
+#include "ScreenSaverGtk.h"
 #include "host/Host.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -90,9 +91,15 @@ private:
     // still carrying out a request are steps on the way, not the user's doing.
     BRect fFrame;
     Mode fMode = Mode::kNormal;
+    // Held while the window is full screen.
+    ScreenSaverGtk fScreenSaver;
     bool fMapped = false;
     bool fPlacedOnce = false;
     bool fLeaving = false;
+    // Whether the desktop has shown the window windowed (on X11 mapped unmaximized, on
+    // Wayland focused and neither maximized nor full screen): only a maximize after that
+    // is the user's zoom.
+    bool fShownWindowed = false;
     unsigned int fSettleTimer = 0;
     unsigned int fReportTimer = 0;
     // Added to a requested position so that the client area, not the decorated frame,
