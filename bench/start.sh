@@ -3,14 +3,18 @@
 # GTK program's start sits on: exec to the first frame at the window's centre, timed by
 # watch-pixels.c, in interleaved rounds (pellorin, minimal, pellorin, ...) on one Xvfb
 # screen without a window manager, and the resident memory of each half a second after it.
-# Prints the medians and the ratio.
+# Prints the medians and the ratio. START_BEFORE names another build of the viewer, timed in
+# the same rounds, to compare a change with what it changes; START_DISPLAY_PROFILE an ICC
+# profile published as the screen's, as on a colour-managed desktop.
 #
-#   bench/start.sh [BUILD_DIR]      (START_ROUNDS, default 40)
+#   bench/start.sh [BUILD_DIR]      (START_ROUNDS, default 40; START_BEFORE, an executable;
+#                                    START_DISPLAY_PROFILE, an ICC file)
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${START_ROUNDS:-40}
+before=${START_BEFORE:-}
 pellorin="$build/bin/pellorin"
 work="$build/compare"
 background=204060   # the root window's colour, so that any window's first frame differs
@@ -21,6 +25,7 @@ die() {
 }
 
 [[ -x "$pellorin" ]] || die "no $pellorin: build first (make build, or cmake --build $build)"
+[[ -z "$before" || -x "$before" ]] || die "START_BEFORE: no executable $before"
 for tool in Xvfb cc python3; do
     command -v "$tool" >/dev/null || die "$tool is missing (see scripts/ensure-deps.sh)"
 done
@@ -33,6 +38,11 @@ watch="$work/watch-pixels"
 source "$root/tests/e2e/lib/xvfb.sh"
 PEL_SCREEN=1920x1080x24 pel_start_display || die "Xvfb did not start"
 "$watch" root $background
+if [[ -n "${START_DISPLAY_PROFILE:-}" ]]; then
+    cc -O2 -o "$work/publish-display-profile" "$root/bench/publish-display-profile.c" -lX11 ||
+        die "cannot build publish-display-profile"
+    "$work/publish-display-profile" "$START_DISPLAY_PROFILE" || die "cannot publish $START_DISPLAY_PROFILE"
+fi
 
 declare -A values   # figure name -> space-separated values
 
@@ -56,6 +66,7 @@ values=()
 for ((r = 1; r <= rounds; r++)); do
     first_frame pellorin "$pellorin"
     first_frame minimal "$work/minimal-gtk-window"
+    [[ -z "$before" ]] || first_frame before "$before"
 done
 
 for key in "${!values[@]}"; do
@@ -75,4 +86,8 @@ m = line("first frame, minimal GTK window", "first.minimal", "ms")
 print("  ratio pellorin/minimal %.2f  target <= 1.2 %s" % (p / m, "met" if p / m <= 1.2 else "MISSED"))
 line("RSS after it, pellorin", "rss.pellorin", "MB", 1024 / 1e6)
 line("RSS after it, minimal GTK window", "rss.minimal", "MB", 1024 / 1e6)
+if "first.before" in v:
+    b = line("first frame, START_BEFORE", "first.before", "ms")
+    print("  ratio START_BEFORE/minimal %.2f; pellorin/START_BEFORE %.3f" % (b / m, p / b))
+    line("RSS after it, START_BEFORE", "rss.before", "MB", 1024 / 1e6)
 '
