@@ -23,8 +23,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "publish-display-profile: no display, or an empty profile\n");
         return 1;
     }
-    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_ICC_PROFILE", False), XA_CARDINAL,
-        8, PropModeReplace, profile, (int)size);
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_ICC_PROFILE", False), XA_CARDINAL, 8,
+        PropModeReplace, profile, (int)size);
     XCloseDisplay(display);
     return 0;
 }
