@@ -181,7 +181,8 @@ bool ServeClient(Client& client, const std::function<void()>& activate)
 bool Answered(Answer answer, const std::string& path)
 {
     if (answer == Answer::kAnotherUser)
-        fprintf(stderr, "%s: the program listening on %s runs as another user: not asking it, and opening a window here\n",
+        fprintf(stderr,
+            "%s: the program listening on %s runs as another user: not asking it, and opening a window here\n",
             program_invocation_short_name, path.c_str());
     return answer == Answer::kAnswered;
 }

@@ -46,7 +46,9 @@ GdkFilterReturn OnRootEvent(GdkXEvent* native, GdkEvent*, gpointer self)
 
 }   // namespace
 
-DisplayProfileGtk::DisplayProfileGtk() : fSettling(kQuietMicroseconds, kLongestMicroseconds) {}
+DisplayProfileGtk::DisplayProfileGtk() : fSettling(kQuietMicroseconds, kLongestMicroseconds)
+{
+}
 
 DisplayProfileGtk::~DisplayProfileGtk()
 {

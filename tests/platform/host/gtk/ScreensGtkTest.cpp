@@ -19,8 +19,8 @@ TEST_F(ScreensGtk, MonitorsRemovedAndAddedKeepTheFramesAndTheWindowsGoing)
     GdkDisplay* display = gdk_display_get_default();
     int removed = 0;
     int added = 0;
-    g_signal_connect(display, "monitor-removed", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*, int* count) { ++*count; }),
-        &removed);
+    g_signal_connect(
+        display, "monitor-removed", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*, int* count) { ++*count; }), &removed);
     g_signal_connect(
         display, "monitor-added", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*, int* count) { ++*count; }), &added);
     const std::string monitor = "python3 " PELLORIN_TEST_DATA "/../e2e/lib/monitor.py ";
