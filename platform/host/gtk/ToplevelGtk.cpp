@@ -75,6 +75,9 @@ void ToplevelGtk::Destroy()
     if (fReportTimer != 0)
         g_source_remove(fReportTimer);
     fReportTimer = 0;
+    if (fFullScreenTimer != 0)
+        g_source_remove(fFullScreenTimer);
+    fFullScreenTimer = 0;
     if (fMode != Mode::kNormal)
         ResumeScreenSaver();
     fCursor.Remove(fWindow);
