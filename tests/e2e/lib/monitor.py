@@ -1,13 +1,8 @@
 #!/usr/bin/env python3
-"""Unplugs and plugs in monitors of the X screen, through libXrandr (ctypes only).
+"""Unplugs and plugs in the X screen's first monitor, through libXrandr (ctypes only).
 
-    monitor.py off                   turns the first CRTC off: GDK drops its monitor
-    monitor.py on                    drives the first output again at its first mode, at 0,0
-    monitor.py add NAME WxH+X+Y      a RandR monitor of that area with no output of its own,
-                                     kept after this client ends (as xrandr --setmonitor
-                                     NAME ... none, whose monitor goes with xrandr); window
-                                     managers see it as a head through Xinerama
-    monitor.py delete NAME           removes such a monitor (as xrandr --delmonitor)
+    monitor.py off    turns the first CRTC off: GDK drops its monitor
+    monitor.py on     drives the first output again at its first mode, at 0,0
 """
 import ctypes
 import ctypes.util
@@ -22,13 +17,6 @@ class ScreenResources(ctypes.Structure):
                 ("noutput", ctypes.c_int), ("outputs", ulong_p)]
 
 
-class MonitorInfo(ctypes.Structure):
-    _fields_ = [("name", ctypes.c_ulong), ("primary", ctypes.c_int), ("automatic", ctypes.c_int),
-                ("noutput", ctypes.c_int), ("x", ctypes.c_int), ("y", ctypes.c_int),
-                ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("mwidth", ctypes.c_int), ("mheight", ctypes.c_int), ("outputs", ulong_p)]
-
-
 class OutputInfo(ctypes.Structure):
     _fields_ = [("timestamp", ctypes.c_ulong), ("crtc", ctypes.c_ulong),
                 ("name", ctypes.c_char_p), ("name_length", ctypes.c_int),
@@ -40,8 +28,7 @@ class OutputInfo(ctypes.Structure):
 
 
 def main():
-    usage = {"off": 2, "on": 2, "add": 4, "delete": 3}
-    if len(sys.argv) < 2 or usage.get(sys.argv[1]) != len(sys.argv):
+    if len(sys.argv) != 2 or sys.argv[1] not in ("off", "on"):
         sys.exit(__doc__)
     x = ctypes.CDLL(ctypes.util.find_library("X11"))
     r = ctypes.CDLL(ctypes.util.find_library("Xrandr"))
@@ -59,38 +46,10 @@ def main():
                                    ctypes.c_int, ctypes.c_int, ctypes.c_ulong, ctypes.c_ushort,
                                    ulong_p, ctypes.c_int]
 
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSetCloseDownMode.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    r.XRRAllocateMonitor.restype = ctypes.POINTER(MonitorInfo)
-    r.XRRAllocateMonitor.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    r.XRRSetMonitor.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(MonitorInfo)]
-    r.XRRDeleteMonitor.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
-
     display = x.XOpenDisplay(None)
     if not display:
         sys.exit("monitor.py: cannot open the display")
-    root = x.XDefaultRootWindow(display)
-    if sys.argv[1] in ("add", "delete"):
-        name = x.XInternAtom(display, sys.argv[2].encode(), 0)
-        if sys.argv[1] == "add":
-            size, _, place = sys.argv[3].partition("+")
-            width, height = (int(v) for v in size.split("x"))
-            left, top = (int(v) for v in place.split("+"))
-            monitor = r.XRRAllocateMonitor(display, 0)
-            info = monitor.contents
-            info.name, info.x, info.y, info.width, info.height = name, left, top, width, height
-            info.mwidth, info.mheight = width * 254 // 960, height * 254 // 960
-            # The server drops a client's monitors when it disconnects, unless told to keep them.
-            retain_permanent = 1
-            x.XSetCloseDownMode(display, retain_permanent)
-            r.XRRSetMonitor(display, root, monitor)
-        else:
-            r.XRRDeleteMonitor(display, root, name)
-        x.XSync(display, 0)
-        x.XCloseDisplay(display)
-        return
-    resources = r.XRRGetScreenResourcesCurrent(display, root)
+    resources = r.XRRGetScreenResourcesCurrent(display, x.XDefaultRootWindow(display))
     if not resources or resources.contents.ncrtc < 1 or resources.contents.noutput < 1:
         sys.exit("monitor.py: the screen has no CRTC or output")
     crtc = resources.contents.crtcs[0]
