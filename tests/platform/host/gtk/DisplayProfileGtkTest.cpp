@@ -53,6 +53,9 @@ protected:
 
     void TearDown() override
     {
+        // The host outlives the test: its follower must not outlive the record.
+        fHost->FollowScreenProfile(0, [](std::span<const uint8>) {});
+        PumpFor(20);
         if (fX11 != nullptr) {
             XDeleteProperty(fX11, DefaultRootWindow(fX11), fAtom);
             XCloseDisplay(fX11);
