@@ -58,6 +58,40 @@ json.dump(commands, open(target, "w"), indent=1)
 print("\n".join(sorted({c["file"] for c in commands})))
 EOF
 
+# The host only reports and serves: no file under platform/host/ includes a header private
+# to a kit (one under platform/app, interface, storage, support or translation); the kits'
+# public headers are platform/include/ and platform/host/Host.h. Includes are resolved as
+# the compiler does: beside the file, then in platform/include/ and platform/.
+check_host_layering() {
+    python3 - "$ROOT" >"$OUT/host-layering.log" <<'PY'
+import os, re, sys
+root = sys.argv[1]
+platform = os.path.join(root, "platform")
+kits = tuple(os.path.join(platform, kit) + os.sep for kit in ("app", "interface", "storage", "support", "translation"))
+include = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
+for folder, _, names in os.walk(os.path.join(platform, "host")):
+    for name in sorted(names):
+        if not name.endswith((".cpp", ".h", ".c")):
+            continue
+        path = os.path.join(folder, name)
+        for number, line in enumerate(open(path, encoding="utf-8", errors="replace"), 1):
+            match = include.match(line)
+            if not match:
+                continue
+            for base in (folder, os.path.join(platform, "include"), platform):
+                target = os.path.realpath(os.path.join(base, match.group(1)))
+                if os.path.isfile(target):
+                    if target.startswith(kits):
+                        print(f"{path}:{number}:{match.start(1)}: error: the host includes {match.group(1)}, "
+                              "a header private to a kit [host-layering]")
+                    break
+PY
+}
+start=$(now)
+check_host_layering
+report host-layering "$OUT/host-layering.log" "" \
+    "the host reports through platform/host/Host.h; the kits decide what to do with it" || true
+
 start=$(now)
 # shellcheck disable=SC2086
 find $OWN_DIRS -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort \

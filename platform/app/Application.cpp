@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <span>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -17,9 +18,12 @@
 #include "Message.h"
 #include "SingleLaunch.h"
 #include "StandardDescriptors.h"
+#include "StandardOutputRelay.h"
 #include "Window.h"
 #include "host/Host.h"
 #include "storage/PathUtil.h"
+#include "translation/ColourProfile.h"
+#include "translation/DisplayProfile.h"
 
 using pellorin::app::LooperAccess;
 using pellorin::app::LooperRegistry;
@@ -110,6 +114,15 @@ BApplication::BApplication(const char* signature) : BLooper("application")
         && SingleLaunch::AnotherInstanceAnswered(
             executable, [this] { PostMessage(kActivateWindowsRequested); }, &sLaunchClaim))
         exit(0);
+
+    pellorin::host::Host& host = pellorin::host::Get();
+    // A desktop program's reader of standard output may stop: a window thread that prints a
+    // failure line must not wait for it.
+    if (host.OutputMayGoUnread())
+        pellorin::app::RelayStandardOutput();
+    // Pictures are converted to the screen's colour space, as the desktop publishes it.
+    host.FollowScreenProfile(pellorin::translation::kMaxProfileBytes,
+        [](std::span<const uint8> icc) { pellorin::translation::SetDisplayProfile(icc); });
 }
 
 BApplication::~BApplication()

@@ -31,19 +31,24 @@ namespace {
 
 const char kActivate[] = "activate\n";
 
-// The folder for the socket: the user's runtime directory, or a private folder in /tmp that
-// must be ours and closed to others (so no other user can pose as the running instance).
+// A folder that this user owns and nobody else may enter: no other user can then pose as
+// the running instance.
+bool IsPrivateFolder(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700;
+}
+
+// The folder for the socket: the user's runtime directory when it is private, else a
+// private folder in /tmp.
 std::string SocketFolder()
 {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime))
         return runtime;
     std::string folder = "/tmp/pellorin-" + std::to_string(getuid());
     mkdir(folder.c_str(), 0700);
-    struct stat st;
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-        return "";
-    return folder;
+    return IsPrivateFolder(folder.c_str()) ? folder : "";
 }
 
 std::string SocketPath(const std::string& executablePath)
@@ -77,7 +82,15 @@ constexpr auto kRequestBound = std::chrono::seconds(1);
 // connect and say nothing can hold up a real start for at most the request bound.
 constexpr size_t kMaxClients = 16;
 
-enum class Answer { kAnswered, kNobodyListens, kNoAnswer };
+enum class Answer { kAnswered, kNobodyListens, kNoAnswer, kAnotherUser };
+
+// Whether the process at the other end of a connected socket runs as this user.
+bool PeerIsThisUser(int fd)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+}
 
 // Asks a running instance to come forward.
 Answer AskRunningInstance(const std::string& path)
@@ -93,6 +106,8 @@ Answer AskRunningInstance(const std::string& path)
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         if (errno == ECONNREFUSED || errno == ENOENT)
             answer = Answer::kNobodyListens;
+    } else if (!PeerIsThisUser(fd)) {
+        answer = Answer::kAnotherUser;
     } else if (write(fd, kActivate, sizeof(kActivate) - 1) == ssize_t(sizeof(kActivate) - 1)) {
         // Bounded: an instance that hangs must not hang the new start too.
         pollfd wait = {fd, POLLIN, 0};
@@ -161,6 +176,17 @@ bool ServeClient(Client& client, const std::function<void()>& activate)
     return true;
 }
 
+// Whether a running instance took the request; one of another user is refused, and this
+// start runs on its own, unguarded.
+bool Answered(Answer answer, const std::string& path)
+{
+    if (answer == Answer::kAnotherUser)
+        fprintf(stderr,
+            "%s: the program listening on %s runs as another user: not asking it, and opening a window here\n",
+            program_invocation_short_name, path.c_str());
+    return answer == Answer::kAnswered;
+}
+
 }   // namespace
 
 bool SingleLaunch::ExecutableAsksForIt(const std::string& executablePath)
@@ -184,7 +210,7 @@ bool SingleLaunch::AnotherInstanceAnswered(
 
     Answer answer = AskRunningInstance(path);
     if (answer != Answer::kNobodyListens)
-        return answer == Answer::kAnswered;
+        return Answered(answer, path);
 
     // Nobody listens: become the instance, under the lock that every start takes for it.
     // A socket is bound and listened to before the lock goes, so one that refuses under it
@@ -196,7 +222,7 @@ bool SingleLaunch::AnotherInstanceAnswered(
         return false;
     answer = AskRunningInstance(path);
     if (answer != Answer::kNobodyListens)
-        return answer == Answer::kAnswered;
+        return Answered(answer, path);
     unlink(path.c_str());
     int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0)
@@ -275,9 +301,7 @@ void SingleLaunch::Listen()
         if (fd < 0)
             continue;
         // Only a peer of the same user may ask (the folder is private, this makes sure).
-        ucred peer{};
-        socklen_t length = sizeof(peer);
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+        if (!PeerIsThisUser(fd)) {
             close(fd);
             continue;
         }

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,15 @@ public:
     virtual int32 RunAlert(const AlertParams& params) = 0;
     // Opens the document at path in the desktop's default application for it.
     virtual status_t LaunchDocument(const std::string& path) = 0;
+
+    // The screen's colour profile as the desktop publishes it: changed gets its ICC bytes
+    // (empty when there is none, or when it is larger than maxBytes) on the host's UI thread,
+    // once soon and again after the profile changes; a burst of changes is read once it
+    // settles. A later call replaces changed. Any thread.
+    virtual void FollowScreenProfile(size_t maxBytes, std::function<void(std::span<const uint8>)> changed) = 0;
+    // Whether the program's standard output may go unread while it runs, as a desktop
+    // program's may: the kits then make printing never wait for a reader.
+    virtual bool OutputMayGoUnread() = 0;
 };
 
 // The host linked into this executable.

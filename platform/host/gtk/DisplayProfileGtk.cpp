@@ -1,3 +1,6 @@
+// Implements: DisplayProfileGtk: the root window's _ICC_PROFILE properties, read when a
+// burst of PropertyNotify events for them has settled.
+// Does not: judge the bytes; the follower decides what a profile is worth.
 #include "DisplayProfileGtk.h"
 
 #include <X11/Xatom.h>
@@ -6,13 +9,14 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
-#include <span>
 #include <string>
 
-#include "translation/ColourProfile.h"
-#include "translation/DisplayProfile.h"
-
 namespace pellorin::host {
+
+// A burst of changes is read once it has been quiet this long, and a flood at the latest
+// this long after its first change.
+static constexpr bigtime_t kQuietMicroseconds = 150000;
+static constexpr bigtime_t kLongestMicroseconds = 500000;
 
 namespace {
 
@@ -27,65 +31,111 @@ std::string PropertyName(GdkDisplay* display)
     return "_ICC_PROFILE";
 }
 
-// The bytes of a root window property (at most a profile's limit), or none.
-void ReadProperty(Display* x11, const char* name)
+bigtime_t Now()
 {
-    unsigned char* data = nullptr;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    const Atom atom = XInternAtom(x11, name, True);
-    const long maxLongs = long(translation::kMaxProfileBytes / 4);
-    if (atom == None
-        || XGetWindowProperty(x11, DefaultRootWindow(x11), atom, 0, maxLongs, False, AnyPropertyType, &type, &format,
-               &count, &after, &data)
-            != Success
-        || format != 8 || after != 0) {
-        if (data != nullptr)
-            XFree(data);
-        translation::SetDisplayProfile({});
-        return;
-    }
-    translation::SetDisplayProfile(std::span<const uint8>(data, count));
-    XFree(data);
+    return g_get_monotonic_time();
 }
 
-void Read()
-{
-    GdkDisplay* display = gdk_display_get_default();
-    if (!GDK_IS_X11_DISPLAY(display))
-        return;
-    Display* x11 = GDK_DISPLAY_XDISPLAY(display);
-    std::string name = PropertyName(display);
-    if (name != "_ICC_PROFILE" && XInternAtom(x11, name.c_str(), True) == None)
-        name = "_ICC_PROFILE";   // no profile of its own: the first monitor's
-    ReadProperty(x11, name.c_str());
-}
-
-GdkFilterReturn OnRootEvent(GdkXEvent* native, GdkEvent*, gpointer)
+GdkFilterReturn OnRootEvent(GdkXEvent* native, GdkEvent*, gpointer self)
 {
     const auto* event = static_cast<const XEvent*>(native);
-    if (event->type != PropertyNotify)
-        return GDK_FILTER_CONTINUE;
-    char* name = XGetAtomName(event->xproperty.display, event->xproperty.atom);
-    if (name != nullptr && strncmp(name, "_ICC_PROFILE", strlen("_ICC_PROFILE")) == 0)
-        Read();
-    if (name != nullptr)
-        XFree(name);
+    if (event->type == PropertyNotify)
+        static_cast<DisplayProfileGtk*>(self)->PropertyChanged(event->xproperty.atom);
     return GDK_FILTER_CONTINUE;
 }
 
 }   // namespace
 
-void FollowDisplayProfile()
+DisplayProfileGtk::DisplayProfileGtk() : fSettling(kQuietMicroseconds, kLongestMicroseconds)
+{
+}
+
+DisplayProfileGtk::~DisplayProfileGtk()
+{
+    if (fTimer != 0)
+        g_source_remove(fTimer);
+    if (fWatching)
+        gdk_window_remove_filter(gdk_get_default_root_window(), OnRootEvent, this);
+}
+
+void DisplayProfileGtk::Follow(size_t maxBytes, std::function<void(std::span<const uint8>)> changed)
+{
+    fMaxBytes = maxBytes;
+    fChanged = std::move(changed);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(display)) {
+        fChanged({});
+        return;
+    }
+    if (!fWatching) {
+        GdkWindow* root = gdk_get_default_root_window();
+        gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+        gdk_window_add_filter(root, OnRootEvent, this);
+        fWatching = true;
+    }
+    Read();
+}
+
+bool DisplayProfileGtk::IsProfileAtom(unsigned long atom)
+{
+    auto known = fProfileAtoms.find(atom);
+    if (known != fProfileAtoms.end())
+        return known->second;
+    char* name = XGetAtomName(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), atom);
+    bool profile = name != nullptr && strncmp(name, "_ICC_PROFILE", strlen("_ICC_PROFILE")) == 0;
+    if (name != nullptr)
+        XFree(name);
+    fProfileAtoms.emplace(atom, profile);
+    return profile;
+}
+
+void DisplayProfileGtk::PropertyChanged(unsigned long atom)
+{
+    if (IsProfileAtom(atom) && fSettling.Notice(Now()))
+        Schedule();
+}
+
+void DisplayProfileGtk::Schedule()
+{
+    bigtime_t wait = fSettling.DueTime() - Now();
+    fTimer = g_timeout_add(guint(wait > 0 ? (wait + 999) / 1000 : 0), CheckTimeout, this);
+}
+
+int DisplayProfileGtk::CheckTimeout(void* self)
+{
+    auto* profile = static_cast<DisplayProfileGtk*>(self);
+    profile->fTimer = 0;
+    if (profile->fSettling.Check(Now()))
+        profile->Read();
+    else
+        profile->Schedule();
+    return G_SOURCE_REMOVE;
+}
+
+void DisplayProfileGtk::Read()
 {
     GdkDisplay* display = gdk_display_get_default();
-    if (!GDK_IS_X11_DISPLAY(display))
-        return;
-    GdkWindow* root = gdk_get_default_root_window();
-    gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
-    gdk_window_add_filter(root, OnRootEvent, nullptr);
-    Read();
+    Display* x11 = GDK_DISPLAY_XDISPLAY(display);
+    std::string name = PropertyName(display);
+    if (name != "_ICC_PROFILE" && XInternAtom(x11, name.c_str(), True) == None)
+        name = "_ICC_PROFILE";   // no profile of its own: the first monitor's
+    unsigned char* data = nullptr;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    const Atom atom = XInternAtom(x11, name.c_str(), True);
+    const long maxLongs = long(fMaxBytes / 4);
+    const bool read = atom != None
+        && XGetWindowProperty(x11, DefaultRootWindow(x11), atom, 0, maxLongs, False, AnyPropertyType, &type, &format,
+               &count, &after, &data)
+            == Success
+        && format == 8 && after == 0;
+    if (read)
+        fChanged(std::span<const uint8>(data, count));
+    else
+        fChanged({});
+    if (data != nullptr)
+        XFree(data);
 }
 
 }   // namespace pellorin::host

@@ -140,11 +140,17 @@ void FileChooserGtk::Mapped(GtkWidget* dialog, void* self)
     gtk_window_move(window, x, y);
 }
 
-void FileChooserGtk::Remember()
+void FileChooserGtk::Remember(const std::string& chosen)
 {
-    char* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(fDialog));
-    fLeftFolder = folder != nullptr ? folder : "";
-    g_free(folder);
+    // The chosen entry's folder (the folder itself, for a folder): a path typed into the
+    // location entry does not change the folder the dialog shows.
+    if (!chosen.empty()) {
+        fLeftFolder = IsDirectory(chosen.c_str()) ? chosen : chosen.substr(0, std::max(chosen.rfind('/'), size_t(1)));
+    } else {
+        char* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(fDialog));
+        fLeftFolder = folder != nullptr ? folder : "";
+        g_free(folder);
+    }
     gtk_window_get_size(GTK_WINDOW(fDialog), &fWidth, &fHeight);
     gtk_window_get_position(GTK_WINDOW(fDialog), &fX, &fY);
     fPlaced = true;
@@ -164,7 +170,7 @@ void FileChooserGtk::Answer(int response)
             path = selected;
         g_free(selected);
     }
-    Remember();
+    Remember(path);
     // Destroyed once the signal that brought the answer is over; from now on it calls
     // nothing here.
     g_signal_handlers_disconnect_by_data(fDialog, this);

@@ -1,7 +1,8 @@
 // The open panel's GtkFileChooserDialog. A dialog is made for each showing and destroyed
 // when it hides, so that no hidden dialog keeps watching the folder it listed (GTK's file
 // list holds on to memory for every entry that vanishes from a watched folder); the next
-// one opens in the folder, at the size and in the place the user left the last one.
+// one opens in the folder of the entry chosen (or else the folder left), at the size and
+// in the place the user left the last one.
 // Main thread only, but for IsShowing(), WillShow() and DetachClient(), on any thread.
 #pragma once
 
@@ -35,7 +36,9 @@ public:
 private:
     void Build(const std::string& startDirectory);
     void Answer(int response);
-    void Remember();
+    // Keeps the dialog's size and place, and the folder to open in next: the chosen entry's
+    // (a path, or empty when nothing was chosen), else the one shown.
+    void Remember(const std::string& chosen);
     static void Mapped(GtkWidget* dialog, void* self);
     static void Responded(GtkWidget* dialog, int response, void* self);
 

@@ -1,7 +1,7 @@
 // Implements: pellorin::host::Get() with the GTK host: the monotonic clock, the main loop and
 // its wake-up, the beep, the cursor, screen frames, text settings, the menu bar's height,
-// windows, the open panel, the alert, launching documents (LaunchGtk.cpp), and standard output
-// through the relay.
+// windows, the open panel, the alert, launching documents (LaunchGtk.cpp), the screen's colour
+// profile (DisplayProfileGtk.cpp).
 // Does not: run a second display connection (BackendGtk.cpp chooses X11 or Wayland).
 #include "HostGtk.h"
 
@@ -23,7 +23,6 @@
 #include "OpenPanelGtk.h"
 #include "TextSettingsGtk.h"
 #include "WindowGtk.h"
-#include "app/StandardOutputRelay.h"
 
 namespace pellorin::host {
 
@@ -47,9 +46,6 @@ HostGtk::HostGtk()
             "(construct the BApplication before any other thread runs)\n");
         abort();
     }
-    // The desktop's process: a reader of standard output that stops must not block the
-    // window thread that prints a failure line.
-    pellorin::app::RelayStandardOutput();
     // Pango initialises fontconfig on a thread of its own when the first font map is made,
     // and the first text measured waits for it: made now, it runs while GTK starts.
     pango_cairo_font_map_get_default();
@@ -60,7 +56,6 @@ HostGtk::HostGtk()
     // handler opens it through the bar instead.
     g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", nullptr, nullptr);
     fScreens.Start();
-    FollowDisplayProfile();
     fTextSettings = ReadTextSettings();
     fMenuBarHeight = MeasureMenuBarHeight();
 }
@@ -184,6 +179,13 @@ status_t HostGtk::LaunchDocument(const std::string& path)
     // On the calling thread: the window thread needs the result without waiting for the
     // main thread.
     return LaunchDocumentGtk(path);
+}
+
+void HostGtk::FollowScreenProfile(size_t maxBytes, std::function<void(std::span<const uint8>)> changed)
+{
+    fMainThread.Post([this, maxBytes, changed = std::move(changed)]() mutable {
+        fDisplayProfile.Follow(maxBytes, std::move(changed));
+    });
 }
 
 }   // namespace pellorin::host

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "CursorGtk.h"
+#include "DisplayProfileGtk.h"
 #include "MainThreadGtk.h"
 #include "ScreensGtk.h"
 #include "host/Host.h"
@@ -32,6 +33,8 @@ public:
     std::unique_ptr<OpenPanel> CreateOpenPanel(OpenPanelClient* client) override;
     int32 RunAlert(const AlertParams& params) override;
     status_t LaunchDocument(const std::string& path) override;
+    void FollowScreenProfile(size_t maxBytes, std::function<void(std::span<const uint8>)> changed) override;
+    bool OutputMayGoUnread() override { return true; }
 
 private:
     static int DispatchCallback(void* self);
@@ -39,6 +42,7 @@ private:
     MainThreadGtk fMainThread;
     CursorGtk fCursor;
     ScreensGtk fScreens;
+    DisplayProfileGtk fDisplayProfile;   // main thread
     TextSettings fTextSettings;
     int32 fMenuBarHeight = 1;
     MainLoopClient* fLoopClient = nullptr;   // main thread, as the two flags below

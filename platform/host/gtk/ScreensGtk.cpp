@@ -15,13 +15,18 @@ namespace pellorin::host {
 void ScreensGtk::Start()
 {
     GdkDisplay* display = gdk_display_get_default();
-    g_signal_connect(display, "monitor-added", G_CALLBACK(Changed), this);
-    g_signal_connect(display, "monitor-removed", G_CALLBACK(Changed), this);
-    g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed", G_CALLBACK(Changed), this);
+    g_signal_connect(display, "monitor-added", G_CALLBACK(MonitorAddedOrRemoved), this);
+    g_signal_connect(display, "monitor-removed", G_CALLBACK(MonitorAddedOrRemoved), this);
+    g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed", G_CALLBACK(MonitorsChanged), this);
     Read();
 }
 
-void ScreensGtk::Changed(void*, void* self)
+void ScreensGtk::MonitorAddedOrRemoved(GdkDisplay*, GdkMonitor*, void* self)
+{
+    static_cast<ScreensGtk*>(self)->Read();
+}
+
+void ScreensGtk::MonitorsChanged(GdkScreen*, void* self)
 {
     static_cast<ScreensGtk*>(self)->Read();
 }

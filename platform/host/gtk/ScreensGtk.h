@@ -6,6 +6,10 @@
 
 #include "Rect.h"
 
+typedef struct _GdkDisplay GdkDisplay;
+typedef struct _GdkMonitor GdkMonitor;
+typedef struct _GdkScreen GdkScreen;
+
 namespace pellorin::host {
 
 class ScreensGtk {
@@ -26,7 +30,10 @@ public:
     static bool ManagerShowsFullScreen();
 
 private:
-    static void Changed(void* object, void* self);
+    // The signals' own signatures: GdkDisplay's monitor-added and monitor-removed pass the
+    // monitor before the user data, GdkScreen's monitors-changed passes none.
+    static void MonitorAddedOrRemoved(GdkDisplay* display, GdkMonitor* monitor, void* self);
+    static void MonitorsChanged(GdkScreen* screen, void* self);
     void Read();
     // The index of the monitor that holds point, or else of the nearest one; -1 when there
     // is none (lock held).

@@ -24,7 +24,8 @@ namespace pellorin::host {
 // shows counts as its answer.
 static constexpr unsigned int kSettleMilliseconds = 600;
 // Frame changes the user makes are handed on after this pause, which merges the flood of a
-// drag and lets a maximize be told apart from a resize.
+// drag and lets a maximize be told apart from a resize; so is the frame a window manager
+// gives a full-screen window, once its steps towards it are over.
 static constexpr unsigned int kReportMilliseconds = 30;
 
 int ToplevelGtk::Pixels(float length)
@@ -80,17 +81,60 @@ void ToplevelGtk::EnterFullScreen(int monitor)
     fLeaving = false;
     if (ScreensGtk::ManagerShowsFullScreen()) {
         // A window manager keeps a plain window's title and bar on the screen; it shows
-        // a full-screen window exactly on the monitor.
+        // a full-screen window on the monitor that holds it, at the size it chooses, which
+        // the content then follows (AdoptFullScreenFrame).
         fMode = Mode::kFullScreenManaged;
         StopSettling();
         gtk_widget_hide(fBar->Widget());
-        gtk_window_fullscreen_on_monitor(GTK_WINDOW(fWindow), screen, monitor);
+        gtk_window_fullscreen_on_monitor(GTK_WINDOW(fWindow), screen, MonitorHolding(monitor));
         gtk_widget_queue_draw(fArea);
         return;
     }
     // With no window manager X places the window exactly where it is asked to.
     fMode = Mode::kFullScreenBare;
     Place(fFrame);
+}
+
+int ToplevelGtk::MonitorHolding(int fallback) const
+{
+    GdkWindow* surface = gtk_widget_get_window(fWindow);
+    GdkDisplay* display = gdk_window_get_display(surface);
+    GdkMonitor* holding = gdk_display_get_monitor_at_window(display, surface);
+    for (int i = 0; holding != nullptr && i < gdk_display_get_n_monitors(display); i++) {
+        if (gdk_display_get_monitor(display, i) == holding)
+            return i;
+    }
+    return fallback;
+}
+
+void ToplevelGtk::AdoptFullScreenFrameSoon()
+{
+    if (fFullScreenTimer != 0)
+        g_source_remove(fFullScreenTimer);
+    fFullScreenTimer =
+        fMode == Mode::kFullScreenManaged ? g_timeout_add(kReportMilliseconds, FullScreenTimeout, this) : 0;
+}
+
+int ToplevelGtk::FullScreenTimeout(void* self)
+{
+    auto* toplevel = static_cast<ToplevelGtk*>(self);
+    toplevel->fFullScreenTimer = 0;
+    toplevel->AdoptFullScreenFrame();
+    return G_SOURCE_REMOVE;
+}
+
+void ToplevelGtk::AdoptFullScreenFrame()
+{
+    if (fMode != Mode::kFullScreenManaged
+        || (gdk_window_get_state(gtk_widget_get_window(fWindow)) & GDK_WINDOW_STATE_FULLSCREEN) == 0)
+        return;
+    // The content frame keeps the bar's rows above the top edge of what the window shows.
+    BRect shown = ActualFrame();
+    BRect frame(shown.left, shown.top - float(fBarHeight), shown.right, shown.bottom);
+    if (frame == fFrame)
+        return;
+    fFrame = frame;
+    fClient.With([frame](WindowClient& client) { client.HostFrameChanged(frame); });
 }
 
 void ToplevelGtk::LeaveFullScreen()
@@ -180,6 +224,7 @@ void ToplevelGtk::AdoptActualFrame()
 int ToplevelGtk::Configured(GtkWidget*, GdkEvent*, void* self)
 {
     auto* toplevel = static_cast<ToplevelGtk*>(self);
+    toplevel->AdoptFullScreenFrameSoon();
     if (!toplevel->fMapped || toplevel->fMode != Mode::kNormal || toplevel->fLeaving)
         return FALSE;
     if (toplevel->ActualFrame() == toplevel->fFrame) {
@@ -245,6 +290,8 @@ int ToplevelGtk::StateChanged(GtkWidget*, GdkEvent* event, void* self)
         toplevel->StartSettling();
         toplevel->fClient.With([](WindowClient& client) { client.HostZoomRequested(); });
     }
+    if ((state.changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0)
+        toplevel->AdoptFullScreenFrameSoon();
     if ((state.changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0
         && (state.new_window_state & GDK_WINDOW_STATE_FULLSCREEN) == 0 && toplevel->fLeaving) {
         toplevel->fLeaving = false;

@@ -77,6 +77,9 @@ void ToplevelGtk::Destroy()
     if (fReportTimer != 0)
         g_source_remove(fReportTimer);
     fReportTimer = 0;
+    if (fFullScreenTimer != 0)
+        g_source_remove(fFullScreenTimer);
+    fFullScreenTimer = 0;
     fScreenSaver.Release();
     fCursor.Remove(fWindow);
     // An open menu closes while the bar still belongs to the window.
@@ -172,20 +175,32 @@ int ToplevelGtk::KeyPressed(GtkWidget*, GdkEvent* event, void* self)
     }
     if ((key.state & GDK_CONTROL_MASK) == 0)
         return FALSE;
-    uint32 character = gdk_keyval_to_unicode(gdk_keyval_to_lower(key.keyval));
+    // The modifiers the layout used to make the character are part of the character, not
+    // of the shortcut: "." needs Shift on AZERTY, "\\" AltGr on most European layouts. Shift
+    // still counts on a key that has a case, so Ctrl+Shift+P stays apart from Ctrl+P.
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    guint keyval = key.keyval;
+    GdkModifierType consumed = GdkModifierType(0);
+    if (!gdk_keymap_translate_keyboard_state(
+            keymap, key.hardware_keycode, GdkModifierType(key.state), key.group, &keyval, nullptr, nullptr, &consumed))
+        keyval = key.keyval;
+    if (gdk_keyval_to_lower(keyval) != gdk_keyval_to_upper(keyval))
+        consumed = GdkModifierType(consumed & ~GDK_SHIFT_MASK);
+    const unsigned int modifiers = key.state & ~consumed;
+    uint32 character = gdk_keyval_to_unicode(gdk_keyval_to_lower(keyval));
     if (character >= 0x80) {
         // A non-Latin layout: shortcuts are the letters of the first layout group.
-        guint keyval = 0;
-        if (gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdk_display_get_default()),
-                key.hardware_keycode, GdkModifierType(0), 0, &keyval, nullptr, nullptr, nullptr))
-            character = gdk_keyval_to_unicode(gdk_keyval_to_lower(keyval));
+        guint latin = 0;
+        if (gdk_keymap_translate_keyboard_state(
+                keymap, key.hardware_keycode, GdkModifierType(0), 0, &latin, nullptr, nullptr, nullptr))
+            character = gdk_keyval_to_unicode(gdk_keyval_to_lower(latin));
     }
     if (character == 0)
         return FALSE;
     KeyPress press{character, B_COMMAND_KEY};
-    if ((key.state & GDK_SHIFT_MASK) != 0)
+    if ((modifiers & GDK_SHIFT_MASK) != 0)
         press.modifiers |= B_SHIFT_KEY;
-    if ((key.state & GDK_MOD1_MASK) != 0)
+    if ((modifiers & GDK_MOD1_MASK) != 0)
         press.modifiers |= B_OPTION_KEY;
     static_cast<ToplevelGtk*>(self)->fClient.With([press](WindowClient& client) { client.HostKeyDown(press); });
     return TRUE;

@@ -55,6 +55,13 @@ private:
     void Place(const BRect& frame);
     void EnterFullScreen(int monitor);
     void LeaveFullScreen();
+    // The index of the monitor that holds the window, or fallback when GDK knows none.
+    int MonitorHolding(int fallback) const;
+    // In managed full screen: takes the frame the window manager gave as the content's,
+    // and reports it, so that the content fills what the monitor really shows; Soon does
+    // it once the configure and state events have paused.
+    void AdoptFullScreenFrameSoon();
+    void AdoptFullScreenFrame();
     BRect ActualFrame() const;
     void StartSettling();
     void StopSettling();
@@ -72,6 +79,7 @@ private:
     static int SettleTimeout(void* self);
     static void ScaleChanged(void* widget, void* property, void* self);
     static int ReportTimeout(void* self);
+    static int FullScreenTimeout(void* self);
 
     ClientLinkGtk<WindowClient> fClient;
     const WindowParams fParams;
@@ -102,6 +110,7 @@ private:
     bool fShownWindowed = false;
     unsigned int fSettleTimer = 0;
     unsigned int fReportTimer = 0;
+    unsigned int fFullScreenTimer = 0;
     // Added to a requested position so that the client area, not the decorated frame,
     // lands on it; learnt at the first mapping, for window managers that place the frame.
     int fCorrectionX = 0;

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct Desktop {
 
     BRect screen{0, 0, 1023, 767};
     int32 scale = 1;
+    std::vector<uint8> screenProfile;   // ICC bytes; empty: none
+    std::function<void(std::span<const uint8>)> profileFollower;
+    size_t profileLimit = 0;
     int32 beeps = 0;
     int32 obscures = 0;
     std::vector<std::string> launched;

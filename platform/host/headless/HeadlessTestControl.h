@@ -19,9 +19,9 @@
 
 namespace pellorin::headless {
 
-// Clock back to 1,000,000 us, screen (0, 0, 1023, 767) at scale 1, launches succeed, and every
-// record, window list, panel and alert cleared (a pending alert is answered with button 0).
-// Call at the start of each test.
+// Clock back to 1,000,000 us, screen (0, 0, 1023, 767) at scale 1 with no colour profile
+// and no one following it, launches succeed, and every record, window list, panel and
+// alert cleared (a pending alert is answered with button 0). Call at the start of each test.
 void Reset();
 
 // The virtual clock read by Host::Now() and system_time(). Waiters whose deadline has
@@ -30,6 +30,9 @@ void SetTime(bigtime_t now);
 void AdvanceTime(bigtime_t delta);
 
 void SetScreenFrame(BRect frame);
+// The screen's colour profile from now on (ICC bytes; empty after Reset: none), handed at
+// once, on the calling thread, to whoever follows it.
+void SetScreenProfile(std::vector<uint8> icc);
 // Device pixels per unit of the windows created from now on (a HiDPI desktop at 2).
 void SetScreenScale(int32 scale);
 int32 BeepCount();

@@ -2,7 +2,8 @@
 // - Clock: a virtual clock the test sets and advances; waits poll it every 2 ms of real time.
 // - Main loop: runs on the thread that calls BApplication::Run until the client ends it.
 // - Beep, cursor hiding, launching documents: recorded; the launch answers what the test set.
-// - Screen: one screen of a set frame; text settings are the defaults; menu bars are 20 px.
+// - Screen: one screen of a set frame and colour profile; text settings are the defaults;
+//   menu bars are 20 px.
 // - Windows, the open panel and alerts: WindowHeadless.cpp, PanelHeadless.cpp, AlertHeadless.cpp.
 // Not implemented: several screens, real fonts settings, pointer motion; the standard output
 // relay (tests read what the program prints at once, from the descriptor).
@@ -112,6 +113,22 @@ public:
         desktop.launched.push_back(path);
         return desktop.launchResult;
     }
+
+    void FollowScreenProfile(size_t maxBytes, std::function<void(std::span<const uint8>)> changed) override
+    {
+        std::vector<uint8> profile;
+        {
+            Desktop& desktop = TheDesktop();
+            std::lock_guard<std::mutex> guard(desktop.lock);
+            desktop.profileLimit = maxBytes;
+            desktop.profileFollower = changed;
+            profile = desktop.screenProfile;
+        }
+        changed(profile.size() <= maxBytes ? std::span<const uint8>(profile) : std::span<const uint8>());
+    }
+
+    // Tests read what the program prints at once, from the descriptor.
+    bool OutputMayGoUnread() override { return false; }
 };
 
 }   // namespace
@@ -132,8 +149,26 @@ void Reset()
         desktop.panels.clear();
         desktop.panelShows = 0;
         desktop.panelDirectory.clear();
+        desktop.screenProfile.clear();
+        desktop.profileFollower = nullptr;
     }
     ResetAlerts();
+}
+
+void SetScreenProfile(std::vector<uint8> icc)
+{
+    Desktop& desktop = TheDesktop();
+    std::function<void(std::span<const uint8>)> follower;
+    size_t limit = 0;
+    {
+        std::lock_guard<std::mutex> guard(desktop.lock);
+        desktop.screenProfile = std::move(icc);
+        follower = desktop.profileFollower;
+        limit = desktop.profileLimit;
+        icc = desktop.screenProfile;
+    }
+    if (follower)
+        follower(icc.size() <= limit ? std::span<const uint8>(icc) : std::span<const uint8>());
 }
 
 void SetTime(bigtime_t now)

@@ -8,9 +8,13 @@
 #include <app/AppPrivate.h>
 #include <host/headless/HeadlessTestControl.h>
 #include <storage/PathUtil.h>
+#include <translation/DisplayProfile.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -116,6 +120,23 @@ TEST_F(ApplicationTest, AppInfoNamesTheRunningExecutable)
 
     app.ObscureCursor();
     EXPECT_EQ(headless::ObscureCursorCount(), 1);
+}
+
+// The application hands the screen's colour profile, as the desktop publishes it, to the
+// translation kit as the pictures' target, now and after each change.
+TEST_F(ApplicationTest, PicturesFollowTheScreenProfile)
+{
+    std::ifstream in("/usr/share/color/icc/colord/AdobeRGB1998.icc", std::ios::binary);
+    std::vector<uint8> profile{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(profile.empty());
+    headless::SetScreenProfile(profile);
+    TestApplication app;
+    EXPECT_NE(pellorin::translation::DisplayProfile(), nullptr);
+    headless::SetScreenProfile({});
+    EXPECT_EQ(pellorin::translation::DisplayProfile(), nullptr);
+    headless::SetScreenProfile(profile);
+    EXPECT_NE(pellorin::translation::DisplayProfile(), nullptr);
+    headless::SetScreenProfile({});
 }
 
 TEST(AppInfoTest, StartsZeroed)

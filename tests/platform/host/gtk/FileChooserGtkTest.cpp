@@ -134,6 +134,30 @@ TEST_F(FileChooserGtk, OpenEntersAFolderAndUseFolderTakesOne)
     EXPECT_TRUE(WaitForLog({"chose " + fRoot + "/sub", "hidden", "chose " + fRoot + "/sub", "hidden"}));
 }
 
+TEST_F(FileChooserGtk, AFileTypedByItsPathIsRememberedByItsFolder)
+{
+    GtkFileChooser* chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot; }));
+    // Ctrl+L opens the location entry, which takes the focus; the path goes in whole, as a
+    // paste puts it.
+    fProbe->Focus(fProbe->Find("Open"));
+    fProbe->Key("ctrl+l");
+    GtkWidget* entry = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        entry = gtk_window_get_focus(GTK_WINDOW(chooser));
+        return entry != nullptr && GTK_IS_ENTRY(entry);
+    }));
+    gtk_entry_set_text(GTK_ENTRY(entry), (fRoot + "/sub/b.png").c_str());
+    Press(chooser, "Open");
+    ASSERT_TRUE(WaitForLog({"chose " + fRoot + "/sub/b.png", "hidden"}));
+
+    chooser = Show(fRoot);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return CurrentFolder(chooser) == fRoot + "/sub"; }))
+        << "opened in " << CurrentFolder(chooser);
+}
+
 TEST_F(FileChooserGtk, CancelCloseAndHideOnlyHideAndLeaveNoDialogWatching)
 {
     GtkFileChooser* chooser = Show(fRoot);

@@ -176,6 +176,50 @@ TEST_F(MenuBarGtk, ShortcutLabelsReadCtrlAndCarryNoAccelerators)
     EXPECT_TRUE(fClient.Chosen().empty());
 }
 
+// On each layout the keys that make a shortcut's character give exactly Ctrl and that
+// character: a Shift or AltGr the layout needs for it does not count, a further Shift or Alt
+// does (those chords match no item).
+TEST_F(MenuBarGtk, ShortcutsOnEachKeyboardLayoutCarryOnlyTheModifiersTheLayoutDidNotUse)
+{
+    struct Case {
+        const char* layout;
+        const char* chord;
+        uint32 character;
+        uint32 modifiers;
+    };
+    const Case cases[] = {
+        {"fr", "ctrl+shift+semicolon", '.', B_COMMAND_KEY},
+        {"fr", "ctrl+altgr+underscore", '\\', B_COMMAND_KEY},
+        {"fr", "ctrl+a", 'a', B_COMMAND_KEY},
+        {"fr", "ctrl+shift+a", 'a', B_COMMAND_KEY | B_SHIFT_KEY},
+        {"de", "ctrl+period", '.', B_COMMAND_KEY},
+        {"de", "ctrl+altgr+ssharp", '\\', B_COMMAND_KEY},
+        {"de", "ctrl+z", 'z', B_COMMAND_KEY},
+        {"es", "ctrl+period", '.', B_COMMAND_KEY},
+        {"es", "ctrl+altgr+masculine", '\\', B_COMMAND_KEY},
+        {"us", "ctrl+period", '.', B_COMMAND_KEY},
+        {"us", "ctrl+backslash", '\\', B_COMMAND_KEY},
+        {"us", "ctrl+shift+p", 'p', B_COMMAND_KEY | B_SHIFT_KEY},
+        {"us", "ctrl+alt+period", '.', B_COMMAND_KEY | B_OPTION_KEY},
+    };
+    fProbe->Focus(fXWindow);
+    size_t expected = 0;
+    std::string layout;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.layout) + " " + test.chord);
+        if (test.layout != layout) {
+            layout = test.layout;
+            ASSERT_TRUE(fProbe->SetLayout(layout));
+            PumpFor(200);   // GDK reads the new keyboard map
+        }
+        fProbe->Key(test.chord);
+        expected++;
+        ASSERT_TRUE(PumpUntil([&] { return fClient.Keys().size() == expected; }));
+        EXPECT_EQ(fClient.Keys().back().character, test.character);
+        EXPECT_EQ(fClient.Keys().back().modifiers, test.modifiers);
+    }
+}
+
 // F10 opens the first menu as a click does, fresh states first; the arrows and Return then
 // choose, and Escape closes it with nothing chosen.
 TEST_F(MenuBarGtk, F10OpensTheMenusForTheKeyboard)

@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -136,6 +137,8 @@ void X11Probe::Key(const std::string& chord)
             name = "Shift_L";
         else if (name == "alt")
             name = "Alt_L";
+        else if (name == "altgr")
+            name = "ISO_Level3_Shift";
         KeySym symbol = XStringToKeysym(name.c_str());
         if (symbol == NoSymbol)
             throw std::invalid_argument("X11Probe::Key: no keysym " + name);
@@ -223,13 +226,29 @@ void X11Probe::WatchBells()
 
 int X11Probe::Bells()
 {
+    TakeEvents();
+    return fBells;
+}
+
+void X11Probe::TakeEvents()
+{
     XSync(fDisplay, False);
     while (XPending(fDisplay) > 0) {
         XEvent event;
         XNextEvent(fDisplay, &event);
         auto* xkb = reinterpret_cast<XkbEvent*>(&event);
-        if (event.type == fXkbEventBase && xkb->any.xkb_type == XkbBellNotify)
+        if (event.type == MappingNotify)
+            XRefreshKeyboardMapping(&event.xmapping);
+        else if (event.type == fXkbEventBase && xkb->any.xkb_type == XkbBellNotify)
             fBells++;
     }
-    return fBells;
+}
+
+bool X11Probe::SetLayout(const std::string& layout)
+{
+    if (std::system(("setxkbmap " + layout).c_str()) != 0)
+        return false;
+    // Key() finds keys through this connection's copy of the keyboard map.
+    TakeEvents();
+    return true;
 }

@@ -37,9 +37,12 @@ public:
     std::vector<uint32_t> Pixels(int x, int y, int width, int height);
 
     void Focus(XID window);
-    // A key chord such as "ctrl+p", "ctrl+shift+p", "Return", "F10": keysym names joined by
-    // '+', pressed in order and released in reverse.
+    // A key chord such as "ctrl+p", "ctrl+shift+p", "ctrl+altgr+ssharp", "Return", "F10":
+    // keysym names joined by '+', each pressed on the key that has it in the current layout,
+    // in order, and released in reverse.
     void Key(const std::string& chord);
+    // Makes layout (setxkbmap's argument, such as "fr") the keyboard's; false if it failed.
+    bool SetLayout(const std::string& layout);
     void MovePointer(int x, int y);
     void Click(int x, int y);
     // What a user's drag asks for (a window manager carries it out, or X without one).
@@ -57,6 +60,8 @@ public:
 
 private:
     XID FindBelow(XID parent, const std::string& title);
+    // Handles the events that came: counts bells, follows keyboard map changes.
+    void TakeEvents();
 
     Display* fDisplay;
     int fXkbEventBase = 0;
