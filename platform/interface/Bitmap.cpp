@@ -1,12 +1,20 @@
 #include "Bitmap.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <sys/mman.h>
+
+#include "BitmapMemoryFile.h"
 
 namespace {
 
@@ -134,6 +142,40 @@ int64 PixelsUpTo(float edge)
     return int64(edge) + 1;
 }
 
+// The row stride and byte length of a bitmap: B_OK, B_BAD_VALUE for bad bounds or colour
+// space, B_NO_MEMORY when the length does not fit an int32.
+status_t Layout(BRect bounds, color_space space, int32& bytesPerRow, size_t& length)
+{
+    const int64 bytesPerPixel = int64(bytes_per_pixel(space));
+    const int64 width = PixelsUpTo(bounds.right);
+    const int64 height = PixelsUpTo(bounds.bottom);
+    if (bounds.left != 0 || bounds.top != 0 || bytesPerPixel == 0 || width == 0 || height == 0)
+        return B_BAD_VALUE;
+    const int64 stride = (width * bytesPerPixel + 3) & ~int64(3);
+    if (stride > std::numeric_limits<int32>::max() / height)
+        return B_NO_MEMORY;
+    bytesPerRow = int32(stride);
+    length = size_t(stride * height);
+    return B_OK;
+}
+
+std::atomic<bool> gInMemoryFiles{false};
+
+// A fresh memory file of length zero bytes, mapped shared: its descriptor, or -1.
+int NewMemoryFile(size_t length, void*& mapping)
+{
+    const int file = memfd_create("pellorin-bitmap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (file < 0)
+        return -1;
+    if (ftruncate(file, off_t(length)) == 0) {
+        mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (mapping != MAP_FAILED)
+            return file;
+    }
+    close(file);
+    return -1;
+}
+
 }   // namespace
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool, bool) : BBitmap(bounds, space, Contents::Zero)
@@ -142,34 +184,67 @@ BBitmap::BBitmap(BRect bounds, color_space space, bool, bool) : BBitmap(bounds, 
 
 BBitmap::BBitmap(BRect bounds, color_space space, Contents contents) : fBounds(bounds), fSpace(space)
 {
-    const int64 bytesPerPixel = int64(bytes_per_pixel(space));
-    const int64 width = PixelsUpTo(bounds.right);
-    const int64 height = PixelsUpTo(bounds.bottom);
-    if (bounds.left != 0 || bounds.top != 0 || bytesPerPixel == 0 || width == 0 || height == 0) {
+    size_t length = 0;
+    fStatus = Layout(bounds, space, fBytesPerRow, length);
+    if (fStatus != B_OK)
+        return;
+    if (gInMemoryFiles.load(std::memory_order_relaxed)) {
+        // A new memory file reads as zeros, whatever the contents asked for.
+        fMemoryFile = NewMemoryFile(length, fBlock);
+        fMapped = fMemoryFile >= 0;
+        fCapacity = length;
+        fBits = static_cast<uint8*>(fMapped ? fBlock : nullptr);
+    } else {
+        fBlock = Cache().Take(length + kAlignment, contents == Contents::Zero, fCapacity);
+        if (fBlock != nullptr) {
+            const size_t misalignment = reinterpret_cast<uintptr_t>(fBlock) & (kAlignment - 1);
+            fBits = static_cast<uint8*>(fBlock) + (misalignment == 0 ? 0 : kAlignment - misalignment);
+        }
+    }
+    if (fBits == nullptr) {
+        fBlock = nullptr;
+        fBytesPerRow = 0;
+        fStatus = B_NO_MEMORY;
+    }
+}
+
+BBitmap::BBitmap(BRect bounds, color_space space, int32 bytesPerRow, int memoryFile) : fBounds(bounds), fSpace(space)
+{
+    size_t length = 0;
+    int32 expected = 0;
+    fStatus = Layout(bounds, space, expected, length);
+    if (fStatus == B_OK && bytesPerRow != expected)
+        fStatus = B_BAD_VALUE;
+    if (fStatus != B_OK)
+        return;
+    // Sealed first, then measured: a file that can no longer shrink keeps the size read.
+    const int seals = F_SEAL_SHRINK | F_SEAL_GROW;
+    struct stat status {};
+    if ((fcntl(memoryFile, F_ADD_SEALS, seals) != 0 && (fcntl(memoryFile, F_GET_SEALS) & seals) != seals)
+        || fstat(memoryFile, &status) != 0 || !S_ISREG(status.st_mode) || uint64(status.st_size) < length) {
         fStatus = B_BAD_VALUE;
         return;
     }
-    const int64 bytesPerRow = (width * bytesPerPixel + 3) & ~int64(3);
-    if (bytesPerRow > std::numeric_limits<int32>::max() / height) {
+    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, memoryFile, 0);
+    if (mapping == MAP_FAILED) {
         fStatus = B_NO_MEMORY;
         return;
     }
-    const size_t length = size_t(bytesPerRow * height);
-    fBlock = Cache().Take(length + kAlignment, contents == Contents::Zero, fCapacity);
-    if (fBlock == nullptr) {
-        fStatus = B_NO_MEMORY;
-        return;
-    }
-    const size_t misalignment = reinterpret_cast<uintptr_t>(fBlock) & (kAlignment - 1);
-    fBits = static_cast<uint8*>(fBlock) + (misalignment == 0 ? 0 : kAlignment - misalignment);
-    fBytesPerRow = int32(bytesPerRow);
-    fStatus = B_OK;
+    fBlock = mapping;
+    fCapacity = length;
+    fMapped = true;
+    fBits = static_cast<uint8*>(mapping);
+    fBytesPerRow = bytesPerRow;
 }
 
 BBitmap::~BBitmap()
 {
-    if (fBlock != nullptr)
+    if (fMapped)
+        munmap(fBlock, fCapacity);
+    else if (fBlock != nullptr)
         Cache().Give(fBlock, fCapacity);
+    if (fMemoryFile >= 0)
+        close(fMemoryFile);
 }
 
 status_t BBitmap::InitCheck() const
@@ -208,3 +283,27 @@ void* BBitmap::Bits() const
 {
     return fBits;
 }
+
+namespace pellorin::interface {
+
+void BitmapMemoryFile::UseForNewBitmaps()
+{
+    gInMemoryFiles.store(true, std::memory_order_relaxed);
+}
+
+int BitmapMemoryFile::Of(const BBitmap& bitmap)
+{
+    return bitmap.fMemoryFile;
+}
+
+BBitmap* BitmapMemoryFile::Map(int file, BRect bounds, color_space space, int32 bytesPerRow)
+{
+    auto* bitmap = new (std::nothrow) BBitmap(bounds, space, bytesPerRow, file);
+    if (bitmap != nullptr && bitmap->InitCheck() != B_OK) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+}   // namespace pellorin::interface
