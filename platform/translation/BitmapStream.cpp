@@ -187,8 +187,8 @@ status_t BBitmapStream::AdoptBitmap(BBitmap* bitmap)
         return B_BAD_VALUE;
     }
     fBitmap = bitmap;
-    fHeader = TranslatorBitmap{B_TRANSLATOR_BITMAP, bounds, uint32(bitmap->BytesPerRow()), bitmap->ColorSpace(),
-        uint32(bitmap->BitsLength())};
+    fHeader = TranslatorBitmap{
+        B_TRANSLATOR_BITMAP, bounds, uint32(bitmap->BytesPerRow()), bitmap->ColorSpace(), uint32(bitmap->BitsLength())};
     fHeaderFilled = kHeaderSize;
     MarkWritten(0, fHeader.dataSize);
     fPosition = Size();

@@ -93,8 +93,7 @@ DecoderProcess::DecoderProcess(const std::string& executable, Clock::duration ti
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     char* const arguments[] = {const_cast<char*>("pellorin-decoder"), nullptr};
     pid_t id = 0;
-    fStartError = ends[1] < 0 ? errno
-                              : posix_spawn(&id, executable.c_str(), &actions, &attributes, arguments, environ);
+    fStartError = ends[1] < 0 ? errno : posix_spawn(&id, executable.c_str(), &actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (ends[1] >= 0)
@@ -123,8 +122,7 @@ void DecoderProcess::End()
         syscall(SYS_pidfd_send_signal, fProcess, SIGKILL, nullptr, 0);
     else
         kill(fId, SIGKILL);
-    while (waitpid(fId, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(fId, nullptr, 0) < 0 && errno == EINTR) {}
     close(fSocket);
     fSocket = -1;
     if (fProcess >= 0)
@@ -182,8 +180,9 @@ status_t DecoderProcess::Decode(int file, uint64 pictureBytes, uint64 profileByt
         if (answer.kind == Kind::Failed && rows < 0)
             return answer.status != B_OK ? answer.status : B_ERROR;
         if (answer.kind == Kind::Decoded && rows >= 0 && FitsLimits(answer.width, answer.height)) {
-            bitmap = interface::BitmapMemoryFile::Map(rows, BRect(0, 0, float(answer.width - 1), float(answer.height - 1)),
-                color_space(answer.space), answer.bytesPerRow);
+            bitmap =
+                interface::BitmapMemoryFile::Map(rows, BRect(0, 0, float(answer.width - 1), float(answer.height - 1)),
+                    color_space(answer.space), answer.bytesPerRow);
             close(rows);
             return bitmap != nullptr ? B_OK : B_BAD_VALUE;
         }

@@ -35,8 +35,8 @@ constexpr bool kSanitized = false;
 // The address space a decode may take: the largest bitmap and the largest picture file
 // mapped, and room for the libraries' code, their working memory (a decoder's tables and
 // intermediate planes) and every thread's stack and malloc arena.
-constexpr rlim_t kAddressSpace = rlim_t(translation::kMaxPixels) * 4 + rlim_t(translation::kMaxSourceBytes)
-    + (rlim_t(4) << 30);
+constexpr rlim_t kAddressSpace =
+    rlim_t(translation::kMaxPixels) * 4 + rlim_t(translation::kMaxSourceBytes) + (rlim_t(4) << 30);
 // Descriptors: the socket, a picture's and a bitmap's memory files, and what the libraries
 // open while they load (modules, fonts, the MIME database).
 constexpr rlim_t kDescriptors = 64;
@@ -70,8 +70,8 @@ uint32 RestrictFileAccess()
     std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
     const char* cache = getenv("XDG_CACHE_HOME");
     const std::string userCache = cache != nullptr && cache[0] == '/' ? cache : home + "/.cache";
-    const std::string readable[] = {"/usr", "/etc", "/var/cache/fontconfig", "/sys/devices/system/cpu",
-        "/proc/self", "/dev/null", userCache + "/fontconfig", home + "/.local/share/fonts", home + "/.fonts"};
+    const std::string readable[] = {"/usr", "/etc", "/var/cache/fontconfig", "/sys/devices/system/cpu", "/proc/self",
+        "/dev/null", userCache + "/fontconfig", home + "/.local/share/fonts", home + "/.fonts"};
     for (const std::string& path : readable) {
         if (path.front() != '/')
             continue;   // no HOME
@@ -102,27 +102,25 @@ uint32 FilterSystemCalls()
     if (filter == nullptr)
         return kSystemCallFilter;
     const uint32 denied = SCMP_ACT_ERRNO(EPERM);
-    const int deniedCalls[] = {
-        // running programs, and reaching other processes
-        SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(ptrace), SCMP_SYS(process_vm_readv),
-        SCMP_SYS(process_vm_writev),
+    const int deniedCalls[] = {// running programs, and reaching other processes
+        SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(ptrace), SCMP_SYS(process_vm_readv), SCMP_SYS(process_vm_writev),
         // the network, and sockets of any kind
         SCMP_SYS(socket), SCMP_SYS(socketpair), SCMP_SYS(connect), SCMP_SYS(bind), SCMP_SYS(listen),
         // changing files by name
         SCMP_SYS(truncate), SCMP_SYS(unlink), SCMP_SYS(unlinkat), SCMP_SYS(rename), SCMP_SYS(renameat),
-        SCMP_SYS(renameat2), SCMP_SYS(mkdir), SCMP_SYS(mkdirat), SCMP_SYS(rmdir), SCMP_SYS(link),
-        SCMP_SYS(linkat), SCMP_SYS(symlink), SCMP_SYS(symlinkat), SCMP_SYS(chmod), SCMP_SYS(fchmodat),
-        SCMP_SYS(chown), SCMP_SYS(lchown), SCMP_SYS(fchownat), SCMP_SYS(mknod), SCMP_SYS(mknodat),
-        SCMP_SYS(creat)};
+        SCMP_SYS(renameat2), SCMP_SYS(mkdir), SCMP_SYS(mkdirat), SCMP_SYS(rmdir), SCMP_SYS(link), SCMP_SYS(linkat),
+        SCMP_SYS(symlink), SCMP_SYS(symlinkat), SCMP_SYS(chmod), SCMP_SYS(fchmodat), SCMP_SYS(chown), SCMP_SYS(lchown),
+        SCMP_SYS(fchownat), SCMP_SYS(mknod), SCMP_SYS(mknodat), SCMP_SYS(creat)};
     bool built = true;
     for (const int call : deniedCalls)
         built = built && seccomp_rule_add(filter, denied, call, 0) == 0;
     // Opening for anything but reading. openat2 hides its flags in memory a filter cannot
     // read: it is refused as unknown, and callers fall back to openat.
     const uint32 refused = SCMP_ACT_ERRNO(EACCES);
-    for (const scmp_datum_t flag : {scmp_datum_t(O_WRONLY), scmp_datum_t(O_RDWR), scmp_datum_t(O_CREAT),
-             scmp_datum_t(O_TRUNC)}) {
-        built = built && seccomp_rule_add(filter, refused, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag)) == 0;
+    for (const scmp_datum_t flag :
+        {scmp_datum_t(O_WRONLY), scmp_datum_t(O_RDWR), scmp_datum_t(O_CREAT), scmp_datum_t(O_TRUNC)}) {
+        built =
+            built && seccomp_rule_add(filter, refused, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag)) == 0;
         built = built
             && seccomp_rule_add(filter, refused, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, flag, flag)) == 0;
     }

@@ -74,8 +74,8 @@ void Decode(BTranslatorRoster& roster, const Message& request, int file)
     BBitmapStream destination;
     translator_info info{};
     info.translator = request.translator;
-    answer.status = roster.Translate(&source, request.translator != 0 ? &info : nullptr, nullptr, &destination,
-        B_TRANSLATOR_BITMAP);
+    answer.status = roster.Translate(
+        &source, request.translator != 0 ? &info : nullptr, nullptr, &destination, B_TRANSLATOR_BITMAP);
     BBitmap* bitmap = nullptr;
     if (answer.status == B_OK)
         answer.status = destination.DetachBitmap(&bitmap);

@@ -111,12 +111,14 @@ TEST(Confinement, RefusesConnectingASocketMadeBefore)
 TEST(Confinement, StillReadsTheSystemsLibrariesAndItsOwnDescriptors)
 {
     uint32 refused = ~0u;
-    EXPECT_EQ(InConfinedChild([] { return Opens("/etc/ld.so.cache", O_RDONLY) && Opens("/usr/share", O_RDONLY); },
-                  &refused),
+    EXPECT_EQ(
+        InConfinedChild([] { return Opens("/etc/ld.so.cache", O_RDONLY) && Opens("/usr/share", O_RDONLY); }, &refused),
         Outcome::Succeeded);
     // What this kernel refused, for the record; the other layers hold regardless.
     RecordProperty("refused_layers", std::to_string(refused));
-    EXPECT_EQ(refused & (pellorin::translation::decoder::kNoNewPrivileges | pellorin::translation::decoder::kSystemCallFilter), 0u);
+    EXPECT_EQ(refused
+            & (pellorin::translation::decoder::kNoNewPrivileges | pellorin::translation::decoder::kSystemCallFilter),
+        0u);
 }
 
 TEST(Confinement, ReadsNoFileOutsideTheSystemsFolders)
