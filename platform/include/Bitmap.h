@@ -42,7 +42,8 @@ private:
     uint8* fBits = nullptr;
     void* fBlock = nullptr;   // the memory fBits lies in
     size_t fCapacity = 0;   // its size in bytes
-    int fMemoryFile = -1;   // the memory file fBlock maps, while this process may hand it on
+    int fMemoryFile = -1;   // the memory file fBlock maps
     bool fMapped = false;   // fBlock is a mapping of a memory file
+    bool fFromOtherProcess = false;   // mapped from a memory file that another process filled
     status_t fStatus = B_NO_INIT;
 };

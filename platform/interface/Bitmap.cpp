@@ -12,6 +12,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
 
 #include "BitmapMemoryFile.h"
@@ -161,19 +162,122 @@ status_t Layout(BRect bounds, color_space space, int32& bytesPerRow, size_t& len
 
 std::atomic<bool> gInMemoryFiles{false};
 
-// A fresh memory file of length zero bytes, mapped shared: its descriptor, or -1.
-int NewMemoryFile(size_t length, void*& mapping)
-{
-    const int file = memfd_create("pellorin-bitmap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (file < 0)
-        return -1;
-    if (ftruncate(file, off_t(length)) == 0) {
-        mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-        if (mapping != MAP_FAILED)
-            return file;
+// A memory file handed on from one bitmap to the next, as the block cache does for heap
+// blocks: the last mapped bitmap's, released for reuse (viewer), or the one offered for the
+// next bitmap (decoder).
+class FileSlot {
+public:
+    int Take()
+    {
+        std::lock_guard lock(fLock);
+        return std::exchange(fFile, -1);
     }
-    close(file);
-    return -1;
+    void Put(int file)
+    {
+        int previous;
+        {
+            std::lock_guard lock(fLock);
+            previous = std::exchange(fFile, file);
+        }
+        if (previous >= 0)
+            close(previous);
+    }
+
+private:
+    std::mutex fLock;
+    int fFile = -1;
+};
+
+FileSlot& Released()
+{
+    static auto* slot = new FileSlot;
+    return *slot;
+}
+
+FileSlot& Offered()
+{
+    static auto* slot = new FileSlot;
+    return *slot;
+}
+
+// The mappings of the last two memory-file bitmaps deleted, kept mapped: the next bitmap of
+// the same file (a decoder and its viewer hand two files back and forth) finds its pages
+// mapped already, as the block cache finds its block. Each unmapped 4 KB page of a large
+// bitmap costs a fault, and their mapping and unmapping took as long as a photo's decode.
+class MappingCache {
+public:
+    // A shared mapping of length bytes of file, the one kept when there is one.
+    void* Map(int file, size_t length)
+    {
+        struct stat status {};
+        if (fstat(file, &status) == 0) {
+            std::lock_guard lock(fLock);
+            for (Entry& entry : fEntries) {
+                if (entry.mapping != nullptr && entry.device == status.st_dev && entry.inode == status.st_ino
+                    && entry.length == length)
+                    return std::exchange(entry.mapping, nullptr);
+            }
+        }
+        return mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
+    }
+
+    // Keeps the mapping of file, unmapping the oldest kept; unmaps it at once when it is too
+    // small or too large to be worth keeping.
+    void Give(int file, void* mapping, size_t length)
+    {
+        struct stat status {};
+        if (length < kMinKept || length > kMaxKept || fstat(file, &status) != 0) {
+            munmap(mapping, length);
+            return;
+        }
+        Entry oldest;
+        {
+            std::lock_guard lock(fLock);
+            oldest = fEntries[1];
+            fEntries[1] = fEntries[0];
+            fEntries[0] = Entry{status.st_dev, status.st_ino, mapping, length};
+        }
+        if (oldest.mapping != nullptr)
+            munmap(oldest.mapping, oldest.length);
+    }
+
+private:
+    struct Entry {
+        dev_t device = 0;
+        ino_t inode = 0;
+        void* mapping = nullptr;
+        size_t length = 0;
+    };
+    std::mutex fLock;
+    Entry fEntries[2];
+};
+
+MappingCache& Mappings()
+{
+    static auto* cache = new MappingCache;
+    return *cache;
+}
+
+// The memory file offered for reuse when it suits a bitmap of length bytes (grown to it if
+// need be), else a fresh one; -1 when none can be had. reused tells which.
+int MemoryFileFor(size_t length, bool& reused)
+{
+    const int offered = Offered().Take();
+    struct stat status {};
+    if (offered >= 0 && fstat(offered, &status) == 0 && uint64(status.st_size) / 2 <= length
+        && (uint64(status.st_size) >= length || ftruncate(offered, off_t(length)) == 0)) {
+        reused = true;
+        return offered;
+    }
+    if (offered >= 0)
+        close(offered);
+    reused = false;
+    const int file = memfd_create("pellorin-bitmap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (file >= 0 && ftruncate(file, off_t(length)) != 0) {
+        close(file);
+        return -1;
+    }
+    return file;
 }
 
 }   // namespace
@@ -189,11 +293,20 @@ BBitmap::BBitmap(BRect bounds, color_space space, Contents contents) : fBounds(b
     if (fStatus != B_OK)
         return;
     if (gInMemoryFiles.load(std::memory_order_relaxed)) {
-        // A new memory file reads as zeros, whatever the contents asked for.
-        fMemoryFile = NewMemoryFile(length, fBlock);
-        fMapped = fMemoryFile >= 0;
-        fCapacity = length;
-        fBits = static_cast<uint8*>(fMapped ? fBlock : nullptr);
+        bool reused = false;
+        fMemoryFile = MemoryFileFor(length, reused);
+        void* mapping = MAP_FAILED;
+        if (fMemoryFile >= 0)
+            mapping = Mappings().Map(fMemoryFile, length);
+        if (mapping != MAP_FAILED) {
+            fBlock = mapping;
+            fCapacity = length;
+            fMapped = true;
+            fBits = static_cast<uint8*>(mapping);
+            // A new memory file reads as zeros; one reused holds the last picture.
+            if (reused && contents == Contents::Zero)
+                memset(fBits, 0, length);
+        }
     } else {
         fBlock = Cache().Take(length + kAlignment, contents == Contents::Zero, fCapacity);
         if (fBlock != nullptr) {
@@ -217,15 +330,16 @@ BBitmap::BBitmap(BRect bounds, color_space space, int32 bytesPerRow, int memoryF
         fStatus = B_BAD_VALUE;
     if (fStatus != B_OK)
         return;
-    // Sealed first, then measured: a file that can no longer shrink keeps the size read.
-    const int seals = F_SEAL_SHRINK | F_SEAL_GROW;
+    // Sealed first, then measured: a file that can no longer shrink keeps the size read, and
+    // no page of the mapping can be pulled from under it. It may still grow, for reuse.
+    const int seals = F_SEAL_SHRINK;
     struct stat status {};
     if ((fcntl(memoryFile, F_ADD_SEALS, seals) != 0 && (fcntl(memoryFile, F_GET_SEALS) & seals) != seals)
         || fstat(memoryFile, &status) != 0 || !S_ISREG(status.st_mode) || uint64(status.st_size) < length) {
         fStatus = B_BAD_VALUE;
         return;
     }
-    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, memoryFile, 0);
+    void* mapping = Mappings().Map(memoryFile, length);
     if (mapping == MAP_FAILED) {
         fStatus = B_NO_MEMORY;
         return;
@@ -233,6 +347,8 @@ BBitmap::BBitmap(BRect bounds, color_space space, int32 bytesPerRow, int memoryF
     fBlock = mapping;
     fCapacity = length;
     fMapped = true;
+    fFromOtherProcess = true;
+    fMemoryFile = fcntl(memoryFile, F_DUPFD_CLOEXEC, 0);   // kept for reuse once deleted
     fBits = static_cast<uint8*>(mapping);
     fBytesPerRow = bytesPerRow;
 }
@@ -240,10 +356,12 @@ BBitmap::BBitmap(BRect bounds, color_space space, int32 bytesPerRow, int memoryF
 BBitmap::~BBitmap()
 {
     if (fMapped)
-        munmap(fBlock, fCapacity);
+        Mappings().Give(fMemoryFile, fBlock, fCapacity);
     else if (fBlock != nullptr)
         Cache().Give(fBlock, fCapacity);
-    if (fMemoryFile >= 0)
+    if (fMemoryFile >= 0 && fFromOtherProcess && fCapacity >= kMinKept && fCapacity <= kMaxKept)
+        Released().Put(fMemoryFile);
+    else if (fMemoryFile >= 0)
         close(fMemoryFile);
 }
 
@@ -294,6 +412,16 @@ void BitmapMemoryFile::UseForNewBitmaps()
 int BitmapMemoryFile::Of(const BBitmap& bitmap)
 {
     return bitmap.fMemoryFile;
+}
+
+int BitmapMemoryFile::TakeReleased()
+{
+    return Released().Take();
+}
+
+void BitmapMemoryFile::ReuseForNextBitmap(int file)
+{
+    Offered().Put(file);
 }
 
 BBitmap* BitmapMemoryFile::Map(int file, BRect bounds, color_space space, int32 bytesPerRow)

@@ -14,6 +14,7 @@
 #include "DecoderProcess.h"
 #include "DecoderProtocol.h"
 #include "DisplayProfile.h"
+#include "interface/BitmapMemoryFile.h"
 
 namespace pellorin::translation {
 
@@ -191,8 +192,11 @@ bool DecodeApart(BPositionIO& source, translator_id translator, BBitmapStream& d
     if (file < 0)
         return true;
     BBitmap* bitmap = nullptr;
-    status = route.process->Decode(file, pictureBytes, profile ? profile->size() : 0, translator, bitmap);
+    const int reusable = interface::BitmapMemoryFile::TakeReleased();
+    status = route.process->Decode(file, pictureBytes, profile ? profile->size() : 0, translator, reusable, bitmap);
     close(file);
+    if (reusable >= 0)
+        close(reusable);
     if (status == B_OK)
         status = destination.AdoptBitmap(bitmap);
     // A process that died or was killed is replaced now, so the next picture finds its

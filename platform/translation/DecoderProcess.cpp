@@ -40,9 +40,17 @@ Wait Next(int socket, Clock::time_point deadline, Message& message, int& file)
         if (polled < 0 && errno != EINTR)
             return Wait::Ended;
         if (polled > 0) {
-            const int received = decoder::Receive(socket, message, file);
-            if (received == 1)
+            int second = -1;
+            const int received = decoder::Receive(socket, message, file, second);
+            if (received == 1 && second < 0)
                 return Wait::Message;
+            if (received == 1) {
+                // More than a message carries: the decoder is not speaking the protocol.
+                close(file);
+                close(second);
+                file = -1;
+                return Wait::Ended;
+            }
             if (received == 0)
                 return Wait::Ended;
         } else if (polled == 0 && Clock::now() >= deadline) {
@@ -150,7 +158,8 @@ int64 DecoderProcess::WaitUntilReady()
     return fLayers;
 }
 
-status_t DecoderProcess::Decode(int file, uint64 pictureBytes, uint64 profileBytes, uint32 translator, BBitmap*& bitmap)
+status_t DecoderProcess::Decode(
+    int file, uint64 pictureBytes, uint64 profileBytes, uint32 translator, int reusable, BBitmap*& bitmap)
 {
     bitmap = nullptr;
     if (!fReady && WaitUntilReady() < 0)
@@ -161,7 +170,7 @@ status_t DecoderProcess::Decode(int file, uint64 pictureBytes, uint64 profileByt
     request.translator = translator;
     request.pictureBytes = pictureBytes;
     request.profileBytes = profileBytes;
-    if (!decoder::Send(fSocket, request, file)) {
+    if (!decoder::Send(fSocket, request, file, reusable)) {
         End();
         return B_ERROR;
     }

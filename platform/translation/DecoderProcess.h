@@ -33,10 +33,11 @@ public:
     int64 WaitUntilReady();
     // Decodes the picture in file (a sealed memory file: pictureBytes of picture, then
     // profileBytes of display profile) with the translator of that id (0: whichever claims
-    // it). B_OK with the bitmap, mapped from the process's memory file once its size was
+    // it); reusable (-1: none) is the memory file of a bitmap that is no longer shown, which
+    // the process may fill again instead of a new one. B_OK with the bitmap, mapped from the process's memory file once its size was
     // checked; else the decoder's status, or B_ERROR when the process died, was killed at
     // the deadline or answered out of turn (it has ended then).
-    status_t Decode(int file, uint64 pictureBytes, uint64 profileBytes, uint32 translator, BBitmap*& bitmap);
+    status_t Decode(int file, uint64 pictureBytes, uint64 profileBytes, uint32 translator, int reusable, BBitmap*& bitmap);
     // False once the process has ended; it is reaped then.
     bool Running() const { return fSocket >= 0; }
     pid_t Id() const { return fId; }

@@ -5,24 +5,31 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace pellorin::translation::decoder {
 
-bool Send(int socket, const Message& message, int file)
+bool Send(int socket, const Message& message, int file, int second)
 {
     iovec bytes{const_cast<Message*>(&message), sizeof(message)};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    int files[2];
+    size_t count = 0;
+    for (const int passed : {file, second}) {
+        if (passed >= 0)
+            files[count++] = passed;
+    }
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(files))] = {};
     msghdr header{};
     header.msg_iov = &bytes;
     header.msg_iovlen = 1;
-    if (file >= 0) {
+    if (count > 0) {
         header.msg_control = control;
-        header.msg_controllen = sizeof(control);
+        header.msg_controllen = CMSG_SPACE(count * sizeof(int));
         cmsghdr* rights = CMSG_FIRSTHDR(&header);
         rights->cmsg_level = SOL_SOCKET;
         rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int));
-        memcpy(CMSG_DATA(rights), &file, sizeof(int));
+        rights->cmsg_len = CMSG_LEN(count * sizeof(int));
+        memcpy(CMSG_DATA(rights), files, count * sizeof(int));
     }
     ssize_t sent;
     do
@@ -31,9 +38,10 @@ bool Send(int socket, const Message& message, int file)
     return sent == ssize_t(sizeof(message));
 }
 
-int Receive(int socket, Message& message, int& file)
+int Receive(int socket, Message& message, int& file, int& second)
 {
     file = -1;
+    second = -1;
     iovec bytes{&message, sizeof(message)};
     // Room for more descriptors than a message carries, so that extra ones are seen (and
     // closed) rather than silently cut.
@@ -54,17 +62,22 @@ int Receive(int socket, Message& message, int& file)
         for (size_t i = 0; i < count; i++) {
             int received;
             memcpy(&received, CMSG_DATA(part) + i * sizeof(int), sizeof(int));
-            if (files++ == 0)
+            if (files == 0)
                 file = received;
+            else if (files == 1)
+                second = received;
             else
                 close(received);
+            files++;
         }
     }
     const bool whole = got == ssize_t(sizeof(message)) && (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
-    if (!whole || files > 1) {
-        if (file >= 0)
-            close(file);
-        file = -1;
+    if (!whole || files > 2) {
+        for (int* passed : {&file, &second}) {
+            if (*passed >= 0)
+                close(*passed);
+            *passed = -1;
+        }
         return 0;
     }
     return 1;

@@ -3,7 +3,8 @@
 //
 //   decoder -> viewer  Hello     once, when it is confined and ready; layers: what it lacks
 //   viewer -> decoder  Decode    + a sealed memory file: the picture's bytes, then the
-//                                display profile's (ICC, none for sRGB)
+//                                display profile's (ICC, none for sRGB); and maybe the
+//                                memory file of a bitmap the viewer is done with, to reuse
 //   decoder -> viewer  Size      as soon as a decoder knows the picture's size (any number)
 //   decoder -> viewer  Decoded   + the memory file holding the bitmap's rows
 //                      Failed    status: why
@@ -44,12 +45,12 @@ struct Message {
     uint32 space = 0;   // Decoded: the color_space
 };
 
-// Sends one message, with file (when >= 0) passed beside it. False when the peer is gone.
-// Never raises SIGPIPE.
-bool Send(int socket, const Message& message, int file = -1);
-// Receives one message: 1 with it in message (and the file that came with it, owned by the
-// caller and close-on-exec, in file, else -1), 0 when the peer is gone or sent something
-// that is not a message, -1 for EINTR or EAGAIN.
-int Receive(int socket, Message& message, int& file);
+// Sends one message, with the files that are >= 0 passed beside it. False when the peer is
+// gone. Never raises SIGPIPE.
+bool Send(int socket, const Message& message, int file = -1, int second = -1);
+// Receives one message: 1 with it in message (and the files that came with it, owned by the
+// caller and close-on-exec, in file and second, else -1), 0 when the peer is gone or sent
+// something that is not a message, -1 for EINTR or EAGAIN.
+int Receive(int socket, Message& message, int& file, int& second);
 
 }   // namespace pellorin::translation::decoder

@@ -114,14 +114,19 @@ int main()
             continue;
         Message request{Kind::Failed};
         int file = -1;
-        const int received = pellorin::translation::decoder::Receive(kSocket, request, file);
+        int reusable = -1;
+        const int received = pellorin::translation::decoder::Receive(kSocket, request, file, reusable);
         if (received < 0)
             continue;
         // The viewer is gone, or speaks out of turn. _exit: nothing is left to clean up, and
         // no exit handler runs that this confinement would upset.
         if (received == 0 || request.kind != Kind::Decode || file < 0)
             _exit(received == 0 ? 0 : 1);
+        // The next bitmap fills the viewer's old one again, when it fits: its pages exist, and
+        // new pages of a memory file cost more than the decode of a large photo.
+        pellorin::interface::BitmapMemoryFile::ReuseForNextBitmap(reusable);
         Decode(roster, request, file);
+        pellorin::interface::BitmapMemoryFile::ReuseForNextBitmap(-1);
         close(file);
     }
 }

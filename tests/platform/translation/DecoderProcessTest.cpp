@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -124,6 +125,33 @@ TEST_F(DecoderProcessTest, ProcessThatCrashesCostsThatPictureOnly)
     EXPECT_NE(TranslateBytes(fSmall).status, B_OK);
     EXPECT_TRUE(Reaped(decoder));
     EXPECT_EQ(TranslateBytes(fSmall).status, B_OK);
+}
+
+// Large bitmaps' memory goes back to the decoder to be filled again, as a slide show
+// replaces one picture by the next: a picture still shown is never written over.
+TEST_F(DecoderProcessTest, ReusesTheMemoryOfPicturesNoLongerShownOnly)
+{
+    const uint32 colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff};
+    std::unique_ptr<BBitmap> shown;
+    uint32 shownColour = 0;
+    for (const uint32 colour : colours) {
+        Translation next = TranslateBytes(SolidPng(1000, 600, colour));   // 2.4 MB of rows
+        ASSERT_EQ(next.status, B_OK);
+        EXPECT_EQ(FirstPixel(*next.bitmap), colour);
+        const auto* last = static_cast<const uint8*>(next.bitmap->Bits()) + next.bitmap->BitsLength() - 4;
+        EXPECT_EQ(uint32(last[2]) << 16 | uint32(last[1]) << 8 | last[0], colour);
+        if (shown) {
+            EXPECT_EQ(FirstPixel(*shown), shownColour);
+        }
+        shown = std::move(next.bitmap);   // the previous picture is deleted, as the view does
+        shownColour = colour;
+    }
+    // A smaller picture in a reused, larger file still has only its own rows.
+    const Translation small = TranslateBytes(SolidPng(700, 600, 0x123456));
+    ASSERT_EQ(small.status, B_OK);
+    EXPECT_EQ(BitmapWidth(*small.bitmap), 700u);
+    EXPECT_EQ(FirstPixel(*small.bitmap), 0x123456u);
+    EXPECT_EQ(FirstPixel(*shown), shownColour);
 }
 
 TEST(DecoderProcessStart, DecodesHereWhenTheExecutableCannotBeStarted)
