@@ -12,8 +12,8 @@
 #include <limits>
 #include <mutex>
 #include <new>
-#include <utility>
 #include <sys/mman.h>
+#include <utility>
 
 #include "BitmapMemoryFile.h"
 

@@ -37,7 +37,8 @@ public:
     // the process may fill again instead of a new one. B_OK with the bitmap, mapped from the process's memory file once its size was
     // checked; else the decoder's status, or B_ERROR when the process died, was killed at
     // the deadline or answered out of turn (it has ended then).
-    status_t Decode(int file, uint64 pictureBytes, uint64 profileBytes, uint32 translator, int reusable, BBitmap*& bitmap);
+    status_t Decode(
+        int file, uint64 pictureBytes, uint64 profileBytes, uint32 translator, int reusable, BBitmap*& bitmap);
     // False once the process has ended; it is reaped then.
     bool Running() const { return fSocket >= 0; }
     pid_t Id() const { return fId; }

@@ -119,10 +119,11 @@ uint32 FilterSystemCalls()
     const uint32 refused = SCMP_ACT_ERRNO(EACCES);
     for (const scmp_datum_t flag :
         {scmp_datum_t(O_WRONLY), scmp_datum_t(O_RDWR), scmp_datum_t(O_CREAT), scmp_datum_t(O_TRUNC)}) {
-        built =
-            built && seccomp_rule_add(filter, refused, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag)) == 0;
-        built = built
-            && seccomp_rule_add(filter, refused, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, flag, flag)) == 0;
+        // The flags are open's second argument and openat's third.
+        const scmp_arg_cmp openFlags{1, SCMP_CMP_MASKED_EQ, flag, flag};
+        const scmp_arg_cmp openatFlags{2, SCMP_CMP_MASKED_EQ, flag, flag};
+        built = built && seccomp_rule_add_array(filter, refused, SCMP_SYS(open), 1, &openFlags) == 0
+            && seccomp_rule_add_array(filter, refused, SCMP_SYS(openat), 1, &openatFlags) == 0;
     }
     built = built && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(openat2), 0) == 0;
     built = built && seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0;
