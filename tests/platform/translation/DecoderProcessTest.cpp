@@ -30,6 +30,13 @@ using pellorin::interface::BitmapMemoryFile;
 using pellorin::translation::DecoderProcessId;
 using pellorin::translation::UseDecoderProcess;
 
+// AddressSanitizer's shadow and quarantine weigh on resident memory: its builds check time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A line of /proc/PID/status ("Seccomp:\t2" gives "2"), or "" when there is none.
 std::string StatusField(pid_t id, const std::string& field)
 {
@@ -231,7 +238,7 @@ TEST_P(FindingsThroughDecoder, IsDecidedInTimeAndMemory)
     uint64 bitmapBytes = 0;
     if (translation.status == B_OK)
         bitmapBytes = uint64(translation.bitmap->BitsLength());
-    if (DecoderProcessId() == decoder) {
+    if (DecoderProcessId() == decoder && !kSanitized) {
         const std::string peak = StatusField(decoder, "VmHWM");   // "123456 kB"
         ASSERT_FALSE(peak.empty());
         EXPECT_LE(std::stoull(peak) * 1024, bitmapBytes + (uint64(200) << 20)) << peak;
