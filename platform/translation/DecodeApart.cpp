@@ -161,7 +161,8 @@ void UseDecoderProcessBeside()
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
     std::string executable = length > 0 ? std::string(path, size_t(length)) : std::string();
-    executable = executable.substr(0, executable.find_last_of('/') + 1) + "pellorin-decoder";
+    executable.erase(executable.find_last_of('/') + 1);   // npos + 1: all of it
+    executable += "pellorin-decoder";
     UseDecoderProcess(executable);
 }
 
