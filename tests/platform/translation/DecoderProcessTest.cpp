@@ -124,6 +124,22 @@ TEST_F(DecoderProcessTest, ProcessThatOutlivesTheDeadlineIsKilled)
     EXPECT_EQ(TranslateBytes(fSmall).status, B_OK);
 }
 
+// The deadline grows with the picture's size once the process tells it, as the budget
+// inside a decoder does: a large picture is not killed for the time its pixels take.
+TEST(DecoderProcessDeadline, GrowsWithThePicturesSize)
+{
+    const std::vector<uint8> large = SolidPng(8000, 8000, 0x406080);   // 64 MP: 32 s allowed
+    UseDecoderProcess(PELLORIN_DECODER, 50ms);
+    ASSERT_EQ(TranslateBytes(SolidPng(2, 2, 0)).status, B_OK);
+    const pid_t decoder = DecoderProcessId();
+    const auto start = std::chrono::steady_clock::now();
+    const Translation translation = TranslateBytes(large);
+    ASSERT_EQ(translation.status, B_OK);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, 50ms);   // longer than the first deadline
+    EXPECT_EQ(FirstPixel(*translation.bitmap), 0x406080u);
+    EXPECT_EQ(DecoderProcessId(), decoder);
+}
+
 TEST_F(DecoderProcessTest, ProcessThatCrashesCostsThatPictureOnly)
 {
     const pid_t decoder = Decoder();
