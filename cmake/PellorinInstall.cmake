@@ -42,6 +42,8 @@ install(CODE [[
 ]])
 
 install(TARGETS pellorin RUNTIME DESTINATION ${_program_dir})
+# The decoder process lies beside the viewer, which finds it there.
+install(TARGETS pellorin-decoder RUNTIME DESTINATION ${_program_dir})
 install(FILES ${CMAKE_SOURCE_DIR}/data/Help.html DESTINATION ${_program_dir})
 if(TARGET pellorin_samples)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/Samples DESTINATION ${_program_dir})

@@ -44,10 +44,12 @@ stage=$work/debian/pellorin
 mkdir -p -m 0755 "$stage/DEBIAN"
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install failed"
 executable=$stage/usr/lib/pellorin/pellorin
-strip --remove-section=.comment --remove-section=.note "$executable"
+decoder=$stage/usr/lib/pellorin/pellorin-decoder
+[[ -x "$decoder" ]] || fail "$build has no decoder process (pellorin-decoder): build it first"
+strip --remove-section=.comment --remove-section=.note "$executable" "$decoder"
 
 printf 'Source: pellorin\n\nPackage: pellorin\nArchitecture: any\n' > "$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O "${executable#"$work/"}" | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$work" && dpkg-shlibdeps -O "${executable#"$work/"}" "${decoder#"$work/"}" | sed -n 's/^shlibs:Depends=//p')
 [[ -n "$depends" ]] || fail "dpkg-shlibdeps found no dependencies of $executable"
 # The JPEG XL decoder is opened with dlopen at run time, which dpkg-shlibdeps cannot see: the
 # package that holds it is recommended, beside the picture loaders.

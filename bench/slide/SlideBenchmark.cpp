@@ -7,8 +7,10 @@
 // Also: a Play of directories of 1,000 and 100,000 entries, one resize of the view with a
 // picture in it, and one idle pulse (in process CPU time).
 //
-//   pellorin-bench-slide [--pictures DIR] [Google Benchmark options]
+//   pellorin-bench-slide [--pictures DIR] [--decoder PATH] [Google Benchmark options]
 // DIR holds what bench/generate-pictures.sh makes (default: the build's bench-pictures).
+// With --decoder, every slide is decoded in the decoder process PATH, as the viewer's are;
+// without, in this process.
 #include <benchmark/benchmark.h>
 
 #include <Application.h>
@@ -21,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -29,6 +32,7 @@
 #include "BareDecode.h"
 #include "DisplayWindow.h"
 #include "MessageCodes.h"
+#include "translation/DecodeApart.h"
 
 namespace fs = std::filesystem;
 namespace headless = pellorin::headless;
@@ -242,6 +246,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    for (int i = 1; i + 1 < argc; i++) {
+        if (strcmp(argv[i], "--decoder") == 0)
+            pellorin::translation::UseDecoderProcess(argv[i + 1]);
+    }
     headless::Reset();
     headless::SetScreenFrame(BRect(0, 0, 2559, 1439));
     auto* application = new BApplication("application/x-vnd.Zelkor-Pellorin");

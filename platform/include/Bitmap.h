@@ -5,6 +5,10 @@
 #include "Rect.h"
 #include "SupportDefs.h"
 
+namespace pellorin::interface {
+struct BitmapMemoryFile;
+}
+
 class BBitmap {
 public:
     // bounds must start at (0, 0). Rows are padded to a multiple of 4 bytes and the bits are
@@ -25,9 +29,12 @@ public:
 
 private:
     friend class BBitmapStream;
+    friend struct pellorin::interface::BitmapMemoryFile;
     // Bits left as they come: for a writer that fills every byte of every row.
     enum class Contents { Zero, Undefined };
     BBitmap(BRect bounds, color_space space, Contents contents);
+    // The bits of a memory file that another process filled, mapped in place.
+    BBitmap(BRect bounds, color_space space, int32 bytesPerRow, int memoryFile);
 
     BRect fBounds;
     color_space fSpace;
@@ -35,5 +42,8 @@ private:
     uint8* fBits = nullptr;
     void* fBlock = nullptr;   // the memory fBits lies in
     size_t fCapacity = 0;   // its size in bytes
+    int fMemoryFile = -1;   // the memory file fBlock maps
+    bool fMapped = false;   // fBlock is a mapping of a memory file
+    bool fFromOtherProcess = false;   // mapped from a memory file that another process filled
     status_t fStatus = B_NO_INIT;
 };

@@ -34,6 +34,10 @@ public:
     BBitmap* BeginDirectWrite(const TranslatorBitmap& header);
     // Marks the direct write complete (rows filled) or failed.
     void EndDirectWrite(bool complete);
+    // Takes a whole bitmap, decoded elsewhere, as what was written. The stream owns the bitmap
+    // in any case, and deletes it at once when it refuses it: B_BAD_VALUE for an invalid one
+    // or one beyond the picture limits, B_NOT_ALLOWED once the stream has a header.
+    status_t AdoptBitmap(BBitmap* bitmap);
 
 private:
     status_t AcceptHeader(BBitmap::Contents contents);

@@ -84,6 +84,7 @@ struct BWindow::Impl {
     bigtime_t nextPulse = B_INFINITE_TIMEOUT;
 
     bool updatePending = false;   // a kMsgUpdate is queued
+    bool framePresented = false;   // the first frame went to the desktop
 
     pellorin::interface::MenuStateExchange menuExchange;
     pellorin::interface::WindowHostClient client;

@@ -7,6 +7,7 @@
 
 #include "ViewImpl.h"
 #include "WindowImpl.h"
+#include "translation/DecodeApart.h"
 
 void BWindow::Impl::DrawTree(BView* view)
 {
@@ -46,4 +47,10 @@ void BWindow::Impl::Invalidate(BRect area)
 void BWindow::Impl::Update()
 {
     backBuffer.Update([this] { DrawTree(top.get()); }, hostWindow.get());
+    // The decoder process starts once the window is on screen, so that starting it delays
+    // neither the first frame nor the first picture.
+    if (!framePresented) {
+        framePresented = true;
+        pellorin::translation::StartDecoderProcess();
+    }
 }

@@ -171,6 +171,30 @@ void BBitmapStream::EndDirectWrite(bool complete)
     fStatus = B_ERROR;
 }
 
+status_t BBitmapStream::AdoptBitmap(BBitmap* bitmap)
+{
+    if (bitmap == nullptr || !bitmap->IsValid()) {
+        delete bitmap;
+        return B_BAD_VALUE;
+    }
+    if (fStatus != B_OK || fHeaderFilled != 0 || fBitmap != nullptr) {
+        delete bitmap;
+        return B_NOT_ALLOWED;
+    }
+    const BRect bounds = bitmap->Bounds();
+    if (!pellorin::translation::FitsLimits(PixelsUpTo(bounds.right), PixelsUpTo(bounds.bottom))) {
+        delete bitmap;
+        return B_BAD_VALUE;
+    }
+    fBitmap = bitmap;
+    fHeader = TranslatorBitmap{
+        B_TRANSLATOR_BITMAP, bounds, uint32(bitmap->BytesPerRow()), bitmap->ColorSpace(), uint32(bitmap->BitsLength())};
+    fHeaderFilled = kHeaderSize;
+    MarkWritten(0, fHeader.dataSize);
+    fPosition = Size();
+    return B_OK;
+}
+
 status_t BBitmapStream::AcceptHeader(BBitmap::Contents contents)
 {
     const TranslatorBitmap& header = fHeader;

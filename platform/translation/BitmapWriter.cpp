@@ -4,6 +4,7 @@
 
 #include "BitmapStream.h"
 #include "Limits.h"
+#include "PictureSizeListener.h"
 
 namespace pellorin::translation {
 
@@ -26,6 +27,7 @@ uint8* BitmapWriter::Begin(uint32 width, uint32 height, color_space space)
         fError = B_ILLEGAL_DATA;
         return nullptr;
     }
+    TellPictureSize(width, height);
     const BRect bounds(0, 0, float(width - 1), float(height - 1));
     const uint32 bytesPerRow = (width * uint32(bytes_per_pixel(space)) + 3) & ~uint32(3);
     fHeader = TranslatorBitmap{B_TRANSLATOR_BITMAP, bounds, bytesPerRow, space, bytesPerRow * height};

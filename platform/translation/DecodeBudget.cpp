@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PictureSizeListener.h"
+
 namespace pellorin::translation {
 
 namespace {
@@ -20,6 +22,7 @@ DecodeBudget::DecodeBudget(std::chrono::steady_clock::duration time, size_t work
 
 void DecodeBudget::AllowFor(uint64 width, uint64 height)
 {
+    TellPictureSize(width, height);
     const auto time = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(double(width) * double(height) / double(kMinPixelsPerSecond)));
     fDeadline = std::max(fDeadline, fStart + time);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "SupportDefs.h"
 
@@ -16,5 +17,7 @@ class ColourProfile;
 void SetDisplayProfile(std::span<const uint8> icc);
 // The target for the next decode; nullptr when it is sRGB. Any thread.
 std::shared_ptr<const ColourProfile> DisplayProfile();
+// The ICC bytes of that target; nullptr when it is sRGB. Any thread.
+std::shared_ptr<const std::vector<uint8>> DisplayProfileBytes();
 
 }   // namespace pellorin::translation

@@ -2,13 +2,17 @@
 
 #include <mutex>
 
+#include "BitmapStream.h"
 #include "BitmapWriter.h"
+#include "DecodeApart.h"
 #include "Limits.h"
 #include "StreamReader.h"
 #include "Translator.h"
 
 using pellorin::translation::BitmapWriter;
+using pellorin::translation::DecodeApart;
 using pellorin::translation::Decoded;
+using pellorin::translation::DecodesApart;
 using pellorin::translation::StreamReader;
 using pellorin::translation::TranslatorTable;
 
@@ -112,14 +116,22 @@ status_t BTranslatorRoster::Translate(BPositionIO* source, const translator_info
     if (length < 0)
         return status_t(length);
     const std::span<const uint8> head(bytes, size_t(length));
-    if (info != nullptr) {
-        if (info->translator == 0 || info->translator > TranslatorTable().size())
-            return B_NO_TRANSLATOR;
+    translator_info found;
+    if (info != nullptr && (info->translator == 0 || info->translator > TranslatorTable().size()))
+        return B_NO_TRANSLATOR;
+    if (info == nullptr && Claimant(head, 0, found) == 0)
+        return B_NO_TRANSLATOR;
+    // Content that some translator claims is decoded in the decoder process when the
+    // program uses one; that process decodes with this roster, in its own process.
+    auto* bitmaps = dynamic_cast<BBitmapStream*>(destination);
+    status_t apart = B_OK;
+    if (bitmaps != nullptr && DecodesApart()
+        && DecodeApart(*source, info != nullptr ? info->translator : 0, *bitmaps, apart))
+        return apart;
+    if (info != nullptr)
         return Decode(info->translator, head, *source, *destination);
-    }
     // A translator that finds the content is not its own after all passes it to the next
     // one that claims it.
-    translator_info found;
     for (translator_id id = Claimant(head, 0, found); id != 0; id = Claimant(head, id, found)) {
         const status_t status = Decode(id, head, *source, *destination);
         if (status != B_NO_TRANSLATOR)

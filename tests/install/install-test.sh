@@ -15,12 +15,12 @@ prefix=$PREFIX
 entry=$prefix/share/applications/com.zelkor.pellorin.desktop
 sizes=(16 32 48 64 128 256)
 
-for f in lib/pellorin/pellorin lib/pellorin/Help.html lib/pellorin/Samples/hills.jpg \
+for f in lib/pellorin/pellorin lib/pellorin/pellorin-decoder lib/pellorin/Help.html lib/pellorin/Samples/hills.jpg \
     share/applications/com.zelkor.pellorin.desktop share/metainfo/com.zelkor.pellorin.metainfo.xml \
     share/man/man1/pellorin.1.gz share/doc/pellorin/copyright share/doc/pellorin/changelog.gz; do
     [[ -f "$prefix/$f" ]] || fail "$f is not installed"
 done
-[[ -x "$prefix/lib/pellorin/pellorin" ]] || fail "the executable is not executable"
+[[ -x "$prefix/lib/pellorin/pellorin" && -x "$prefix/lib/pellorin/pellorin-decoder" ]] || fail "the executable or its decoder is not executable"
 [[ -L "$prefix/bin/pellorin" && "$(readlink "$prefix/bin/pellorin")" == ../lib/pellorin/pellorin ]] \
     || fail "bin/pellorin is not a link to ../lib/pellorin/pellorin"
 [[ "$(realpath "$prefix/bin/pellorin")" == "$(realpath "$prefix/lib/pellorin/pellorin")" ]] \

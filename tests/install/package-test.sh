@@ -74,12 +74,13 @@ for line in open(sys.argv[1]):
         sys.exit(f"not in the man page: {text}")
 PY
 
-# Depends names the package of every library the executable links.
+# Depends names the package of every library the executable and its decoder process link.
 executable=$root/usr/lib/pellorin/pellorin
+decoder=$root/usr/lib/pellorin/pellorin-decoder
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in $(objdump -p "$executable" | awk '$1 == "NEEDED" {print $2}'); do
-    path=$(ldd "$executable" | awk -v library="$library" '$1 == library {print $3}')
-    [[ -n "$path" ]] || fail "$library, which the executable links, is not found"
+for library in $(objdump -p "$executable" "$decoder" | awk '$1 == "NEEDED" {print $2}' | sort -u); do
+    path=$(ldd "$executable" "$decoder" | awk -v library="$library" '$1 == library {print $3}' | head -n 1)
+    [[ -n "$path" ]] || fail "$library, which the executable or the decoder links, is not found"
     owner=
     # dpkg knows a library by the path its package gave, with or without /usr in front.
     for candidate in "$path" "/usr${path#/usr}" "${path#/usr}"; do
@@ -96,7 +97,9 @@ for soname in $(grep -aoE 'libjxl(_threads)?\.so\.[0-9.]+' "$executable" | sort 
     owner=$(dpkg -S "*/$soname" 2>/dev/null | grep -E "^[^:]+(:$(dpkg --print-architecture))?: " | head -n 1 | cut -d: -f1)
     [[ -n "$owner" && ", $recommends," == *", $owner,"* ]] || fail "Recommends ($recommends) lacks the package of $soname"
 done
-readelf -S "$executable" | grep -qE '\.(symtab|debug_info)' && fail "the executable is not stripped"
+for program in "$executable" "$decoder"; do
+    readelf -S "$program" | grep -qE '\.(symtab|debug_info)' && fail "$(basename "$program") is not stripped"
+done
 
 # Every entry is root's, and the package holds what cmake --install puts in a prefix: the
 # same files with the same bytes, but for the stripped executable and the entry's Exec.
@@ -110,7 +113,7 @@ trap 'pel_restore_manifest; cleanup' EXIT
 diff "$work/install.list" "$work/package.list" >&2 || fail "the package and cmake --install hold different files"
 while IFS= read -r file; do
     case $file in
-        lib/pellorin/pellorin | share/applications/com.zelkor.pellorin.desktop) ;;
+        lib/pellorin/pellorin | lib/pellorin/pellorin-decoder | share/applications/com.zelkor.pellorin.desktop) ;;
         *)
             if [[ -L "$PREFIX/$file" ]]; then
                 [[ "$(readlink "$PREFIX/$file")" == "$(readlink "$root/usr/$file")" ]]

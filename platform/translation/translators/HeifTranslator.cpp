@@ -19,6 +19,7 @@
 #include "translation/BitmapWriter.h"
 #include "translation/ColourProfile.h"
 #include "translation/Limits.h"
+#include "translation/PictureSizeListener.h"
 #include "translation/StreamReader.h"
 
 namespace pellorin::translation {
@@ -230,6 +231,9 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
         || (storedWidth > 0 && storedHeight > 0 && !FitsLimits(uint64(storedWidth), uint64(storedHeight)))
         || !GridFits({data.get(), size}, storedWidth, storedHeight))
         return Decoded::Broken;
+    // libheif decodes the whole picture before the bitmap is begun: its size is told now,
+    // so that a deadline that grows with the size grows before that decode.
+    TellPictureSize(uint64(width), uint64(height));
 
     const std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     const HevcThreadsHere threads;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
             + "gradient:lime-black -rotate 90 \\) -compose screen -composite -depth 8 '" + fPath + "/base.png'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
-    ~WorkFolder() { std::system(("rm -rf '" + fPath + "'").c_str()); }
+    ~WorkFolder() { std::filesystem::remove_all(fPath); }
     const std::string& Path() const { return fPath; }
 
 private:

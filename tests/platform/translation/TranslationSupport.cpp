@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -10,6 +11,20 @@
 #include "BitmapStream.h"
 #include "File.h"
 #include "TranslatorRoster.h"
+#include "translation/DecodeApart.h"
+
+namespace {
+
+// The suites run a second time with PELLORIN_TEST_DECODER naming the decoder process, so
+// that every decode they make goes through it as the viewer's do.
+const bool kThroughDecoder = [] {
+    const char* decoder = getenv("PELLORIN_TEST_DECODER");
+    if (decoder != nullptr && decoder[0] != '\0')
+        pellorin::translation::UseDecoderProcess(decoder);
+    return decoder != nullptr;
+}();
+
+}   // namespace
 
 std::vector<uint8> ReadBytes(const std::string& path)
 {

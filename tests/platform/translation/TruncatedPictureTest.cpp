@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,11 @@ public:
             + " && convert base.png -depth 16 deep.png";
         EXPECT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
     }
-    ~WorkFolder() { std::system(("rm -rf '" + fPath + "'").c_str()); }
+    ~WorkFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(fPath, ignored);
+    }
     std::vector<uint8> Bytes(const std::string& name) const { return ReadBytes(fPath + "/" + name); }
 
 private:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,7 @@ protected:
             + " && heif-enc -A -b 12 -q 90 deep.png -o deep12.avif";
         ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + Folder() + "'").c_str()); }
+    static void TearDownTestSuite() { std::filesystem::remove_all(Folder()); }
     static std::string Folder() { return std::string(PELLORIN_HEIF_WORK) + "/" + std::to_string(getpid()); }
 };
 
