@@ -50,13 +50,17 @@ at_target() {
     ((x == target_x && y == target_y))
 }
 
-# Full screen on the monitor: the window covers it exactly, the picture lies centred on
-# it, and the white caption near its bottom right corner.
+# Full screen on the monitor: what the desktop shows of the window is exactly the monitor
+# (without a window manager the menu bar lies above the top edge, off the desktop), the
+# picture lies centred on it, and the white caption near its bottom right corner.
 covers_head() {
-    local w h x y
+    local w h x y left top right bottom
     read -r w h x y <<<"$head"
     seen=$(pel_geometry "$PEL_WINDOW")
-    [[ "$seen" == "$x $y $w $h" ]] || return 1
+    read -r left top right bottom <<<"$seen"
+    ((right += left, bottom += top, left = left < 0 ? 0 : left, top = top < 0 ? 0 : top))
+    ((right = right > PEL_SCREEN_W ? PEL_SCREEN_W : right, bottom = bottom > PEL_SCREEN_H ? PEL_SCREEN_H : bottom))
+    [[ "$left $top $((right - left)) $((bottom - top))" == "$x $y $w $h" ]] || return 1
     pel_shoot
     pel_shows_picture "$picture" "$x" "$y" $((x + w - 1)) $((y + h - 1)) || return 1
     (($(pel_brightest $((x + w - 120)) $((y + h - 40)) 115 35) >= 220))
