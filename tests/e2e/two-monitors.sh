@@ -40,8 +40,9 @@ centred_in_window() {
 pel_send_until 2 10 centred_in_window xdotool key ctrl+p || pel_fail "the picture was never shown in the window"
 
 # The monitor of this round, "WIDTH HEIGHT X Y", where the window goes on it, the window's
-# frame before full screen, and the client area that covers_head saw last.
-head="" target_x=0 target_y=0 before="" seen=""
+# frame before full screen, the client area that covers_head saw last, and the frame that
+# a Ctrl+\ is to change.
+head="" target_x=0 target_y=0 before="" seen="" from=""
 
 # The window's client area lies at the target (a window manager's title bar above it).
 at_target() {
@@ -66,6 +67,11 @@ covers_head() {
     (($(pel_brightest $((x + w - 120)) $((y + h - 40)) 115 35) >= 220))
 }
 
+# The window has left the frame "from".
+moved_from() {
+    [[ "$(pel_geometry "$PEL_WINDOW")" != "$from" ]]
+}
+
 restored() {
     [[ "$(pel_geometry "$PEL_WINDOW")" == "$before" ]] && centred_in_window
 }
@@ -80,16 +86,21 @@ for side in right left; do
     pel_send_until 3 5 at_target xdotool windowmove "$PEL_WINDOW" "$target_x" "$target_y" ||
         pel_fail "could not move the window to $target_x,$target_y on the $side monitor: it is at $(pel_geometry "$PEL_WINDOW")"
     pel_wait_for 10 centred_in_window || pel_fail "the picture is not centred in the window moved to the $side monitor"
-    before=$(pel_geometry "$PEL_WINDOW")
+    before=$(pel_geometry "$PEL_WINDOW") from=$before
     pel_focus "$PEL_WINDOW"
 
-    pel_send_until 2 10 covers_head xdotool key ctrl+backslash ||
+    # Ctrl+\ is sent again only while the window keeps its frame: a key that came through
+    # and toggled the wrong way must not be undone.
+    pel_send_until 3 5 moved_from xdotool key ctrl+backslash || pel_fail "Ctrl+\\ never changed the window's frame"
+    pel_wait_for 10 covers_head ||
         pel_fail "full screen on the $side monitor (${hw}x$hh at $hx,$hy): window at $seen, the picture or its caption not on that monitor"
     if [[ -n "${PEL_SHOTS_DIR:-}" ]]; then
         mkdir -p "$PEL_SHOTS_DIR" && cp "$PEL_SHOT" "$PEL_SHOTS_DIR/full-screen-$side-${PEL_WM:-bare}.png"
     fi
 
-    pel_send_until 2 10 restored xdotool key ctrl+backslash ||
+    from=$seen
+    pel_send_until 3 5 moved_from xdotool key ctrl+backslash || pel_fail "Ctrl+\\ never left full screen"
+    pel_wait_for 10 restored ||
         pel_fail "leaving full screen on the $side monitor: window at $(pel_geometry "$PEL_WINDOW"); expected $before with its bar and the picture centred"
 done
 pel_quit_viewer "$close"
