@@ -6,10 +6,10 @@ set -eu
 
 PACKAGES="
 build-essential cmake ninja-build pkg-config ccache
-libgtk-3-dev libwayland-dev libwayland-bin wayland-protocols libgdk-pixbuf-2.0-dev libturbojpeg0-dev libjpeg-dev libpng-dev libjxl-dev liblcms2-dev libheif-dev libde265-dev libavif-dev libseccomp-dev libxss-dev libxtst-dev libx11-dev
+libgtk-3-dev libwayland-dev libwayland-bin wayland-protocols libgdk-pixbuf-2.0-dev libturbojpeg0-dev libjpeg-dev libpng-dev libjxl-dev liblcms2-dev libheif-dev libde265-dev libavif-dev libseccomp-dev libxss-dev libxtst-dev libx11-dev libxinerama-dev
 librsvg2-common webp-pixbuf-loader libavif-gdk-pixbuf heif-gdk-pixbuf
 libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy cppcheck iwyu
-xvfb xdotool x11-utils x11-xkb-utils xclip imagemagick libjxl-tools libheif-examples colord-data libgs-common openbox weston xdg-utils
+xvfb xserver-xephyr xdotool x11-utils x11-xkb-utils xclip imagemagick libjxl-tools libheif-examples colord-data libgs-common openbox weston xdg-utils
 sway wtype dbus-daemon python3-dbusmock
 desktop-file-utils fonts-dejavu-core python3
 dpkg-dev lintian appstream man-db groff-base binutils

@@ -1,7 +1,9 @@
-// Implements: monitor geometry for ScreenFrame and the full-screen test, from GdkMonitor.
+// Implements: monitor geometry for ScreenFrame and the full-screen test, from GdkMonitor,
+// or from Xinerama where its heads are more than GDK's monitors.
 // Does not: report work areas (panels are not subtracted; full screen covers them).
 #include "ScreensGtk.h"
 
+#include <X11/extensions/Xinerama.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -43,9 +45,37 @@ void ScreensGtk::Read()
         frames.emplace_back(area.x, area.y, area.x + area.width - 1, area.y + area.height - 1);
         scales.push_back(std::max(gdk_monitor_get_scale_factor(monitor), 1));
     }
+    bool heads = ReadXineramaHeads(display, frames, scales);
     std::lock_guard lock(fLock);
     fFrames = std::move(frames);
     fScales = std::move(scales);
+    fXineramaHeads = heads;
+}
+
+bool ScreensGtk::ReadXineramaHeads(GdkDisplay* display, std::vector<BRect>& frames, std::vector<int>& scales)
+{
+    // GDK 3 takes its monitors from RandR alone: a server without it (Xephyr's or Xdmx's
+    // heads, a driver of its own) shows GDK one monitor as large as the whole desktop.
+    if (!GDK_IS_X11_DISPLAY(display))
+        return false;
+    Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+    if (!XineramaIsActive(xdisplay))
+        return false;
+    int count = 0;
+    XineramaScreenInfo* heads = XineramaQueryScreens(xdisplay, &count);
+    bool more = heads != nullptr && size_t(count) > frames.size();
+    if (more) {
+        int scale = scales.empty() ? 1 : scales.front();
+        frames.clear();
+        scales.assign(size_t(count), scale);
+        for (int i = 0; i < count; i++) {
+            const XineramaScreenInfo& head = heads[i];
+            frames.emplace_back(head.x_org, head.y_org, head.x_org + head.width - 1, head.y_org + head.height - 1);
+        }
+    }
+    if (heads != nullptr)
+        XFree(heads);
+    return more;
 }
 
 int ScreensGtk::NearestTo(BPoint point) const
@@ -87,6 +117,12 @@ int ScreensGtk::IndexOf(const BRect& frame)
             return int(i);
     }
     return -1;
+}
+
+bool ScreensGtk::XineramaHeads()
+{
+    std::lock_guard lock(fLock);
+    return fXineramaHeads;
 }
 
 bool ScreensGtk::ManagerShowsFullScreen()

@@ -24,6 +24,9 @@ public:
     int ScaleAt(BPoint point);
     // Any thread: the index of the monitor whose frame is exactly frame, or -1.
     int IndexOf(const BRect& frame);
+    // Any thread: whether the monitors are Xinerama's heads, which GDK does not know (it
+    // sees one monitor covering them all), rather than GDK's monitors.
+    bool XineramaHeads();
 
     // Main thread: whether the window manager (if any) supports _NET_WM_STATE_FULLSCREEN;
     // a Wayland compositor always has a full-screen state.
@@ -35,6 +38,9 @@ private:
     static void MonitorAddedOrRemoved(GdkDisplay* display, GdkMonitor* monitor, void* self);
     static void MonitorsChanged(GdkScreen* screen, void* self);
     void Read();
+    // Replaces frames and scales (GDK's) with Xinerama's heads when there are more of them,
+    // each at the first monitor's scale; tells whether it did.
+    static bool ReadXineramaHeads(GdkDisplay* display, std::vector<BRect>& frames, std::vector<int>& scales);
     // The index of the monitor that holds point, or else of the nearest one; -1 when there
     // is none (lock held).
     int NearestTo(BPoint point) const;
@@ -42,6 +48,7 @@ private:
     std::mutex fLock;
     std::vector<BRect> fFrames;
     std::vector<int> fScales;
+    bool fXineramaHeads = false;
 };
 
 }   // namespace pellorin::host

@@ -86,7 +86,13 @@ void ToplevelGtk::EnterFullScreen(int monitor)
         fMode = Mode::kFullScreenManaged;
         StopSettling();
         gtk_widget_hide(fBar->Widget());
-        gtk_window_fullscreen_on_monitor(GTK_WINDOW(fWindow), screen, MonitorHolding(monitor));
+        // GDK knows none of Xinerama's heads: its one monitor covers them all, and a window
+        // put on it goes to the left head. There the window manager covers the head that
+        // holds the window.
+        if (fScreens.XineramaHeads())
+            gtk_window_fullscreen(GTK_WINDOW(fWindow));
+        else
+            gtk_window_fullscreen_on_monitor(GTK_WINDOW(fWindow), screen, MonitorHolding(monitor));
         gtk_widget_queue_draw(fArea);
         return;
     }

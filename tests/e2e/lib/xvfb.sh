@@ -5,7 +5,12 @@
 #   pel_start_display [openbox]    Xvfb on a free display (1024x768x24, or PEL_SCREEN),
 #                                  optionally with openbox; exports DISPLAY and a private
 #                                  desktop environment (XDG_* dirs in a temporary folder,
-#                                  GSETTINGS_BACKEND=memory, NO_AT_BRIDGE=1, no D-Bus)
+#                                  GSETTINGS_BACKEND=memory, NO_AT_BRIDGE=1, no D-Bus).
+#                                  With PEL_HEADS ("1920x1080 1280x1024", say) the display
+#                                  is instead a Xephyr nested in that Xvfb, whose monitors
+#                                  are those heads side by side, left to right, at the top
+#                                  edge (Xinerama; GDK 3 sees one monitor per RandR output,
+#                                  and Xvfb has only one, so RandR is off)
 #   pel_track PID                  kill PID too at exit
 #   pel_wait_window NAME [SECONDS] print the id of the visible window titled exactly NAME
 #   pel_geometry ID                print "X Y WIDTH HEIGHT" of a window's client area
@@ -69,25 +74,43 @@ pel_send_until() {
     return 1
 }
 
+# Starts an X server given as a command line that takes -displayfd, and waits for it:
+# PEL_SERVER is its display number. NAME labels its log.
+pel_start_server() {
+    local name=$1
+    shift
+    "$@" -displayfd 3 -nolisten tcp -noreset 3>"$PEL_TMP/$name.display" >"$PEL_TMP/$name.log" 2>&1 &
+    pel_track $!
+    local tries=100
+    while [[ ! -s "$PEL_TMP/$name.display" ]] && ((tries-- > 0)); do
+        sleep 0.1
+    done
+    PEL_SERVER=$(head -n 1 "$PEL_TMP/$name.display")
+    if [[ -z "$PEL_SERVER" ]]; then
+        echo "pel_start_display: $name did not start:" >&2
+        cat "$PEL_TMP/$name.log" >&2
+        return 1
+    fi
+}
+
 pel_start_display() {
     local wm=${1:-}
     PEL_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pellorin-x.XXXXXX") || return 1
-    local screen=${PEL_SCREEN:-1024x768x24}
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
-        3>"$PEL_TMP/display" >"$PEL_TMP/xvfb.log" 2>&1 &
-    pel_track $!
-    local tries=100
-    while [[ ! -s "$PEL_TMP/display" ]] && ((tries-- > 0)); do
-        sleep 0.1
-    done
-    local number
-    number=$(head -n 1 "$PEL_TMP/display")
-    if [[ -z "$number" ]]; then
-        echo "pel_start_display: Xvfb did not start:" >&2
-        cat "$PEL_TMP/xvfb.log" >&2
-        return 1
+    if [[ -n "${PEL_HEADS:-}" ]]; then
+        # The host screen is large enough for Xephyr's window of each head.
+        local size width=0 height=0 screens=()
+        for size in $PEL_HEADS; do
+            screens+=(-screen "$size")
+            width=$((width + ${size%x*}))
+            ((${size#*x} > height)) && height=${size#*x}
+        done
+        pel_start_server Xvfb Xvfb -screen 0 "$((width + 64))x$((height + 64))x24" || return 1
+        pel_start_server Xephyr env DISPLAY=":$PEL_SERVER" Xephyr "${screens[@]}" +xinerama -extension RANDR ||
+            return 1
+    else
+        pel_start_server Xvfb Xvfb -screen 0 "${PEL_SCREEN:-1024x768x24}" || return 1
     fi
-    export DISPLAY=":$number"
+    export DISPLAY=":$PEL_SERVER"
 
     mkdir -p "$PEL_TMP/config" "$PEL_TMP/data" "$PEL_TMP/cache" "$PEL_TMP/runtime"
     chmod 700 "$PEL_TMP/runtime"
