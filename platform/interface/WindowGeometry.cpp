@@ -107,10 +107,11 @@ void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, 
         *maxHeight = fImpl->limits.maxHeight;
 }
 
+// One frame change: the desktop is never told the new place at the old size, a frame that
+// a window manager leaving full screen could take for the user's.
 void BWindow::Zoom(BPoint origin, float width, float height)
 {
-    MoveTo(origin);
-    ResizeTo(width, height);
+    fImpl->ApplyFrame(fImpl->ClampedSize(BRect(origin.x, origin.y, origin.x + width, origin.y + height)), true);
 }
 
 void BWindow::Zoom()

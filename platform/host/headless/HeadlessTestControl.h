@@ -53,6 +53,8 @@ public:
 
     // The content area in screen coordinates.
     BRect Frame();
+    // Every frame the window asked the desktop for, in order.
+    std::vector<BRect> FramesTold();
     std::string Title();
     bool IsShown();
     void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight);

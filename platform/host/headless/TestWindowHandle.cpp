@@ -35,6 +35,12 @@ BRect TestWindowHandle::Frame()
     return fData->frame;
 }
 
+std::vector<BRect> TestWindowHandle::FramesTold()
+{
+    std::lock_guard<std::mutex> guard(fData->lock);
+    return fData->framesTold;
+}
+
 std::string TestWindowHandle::Title()
 {
     std::lock_guard<std::mutex> guard(fData->lock);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "HeadlessTestControl.h"
 
@@ -25,6 +26,7 @@ struct TestWindowHandle::Data {
     host::SharedPixels* frontBuffer = nullptr;
     std::mutex lock;
     BRect frame;
+    std::vector<BRect> framesTold;   // every frame the window set, in order
     std::string title;
     bool shown = false;
     bool alive = true;

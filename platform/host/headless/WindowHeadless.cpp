@@ -84,6 +84,7 @@ public:
     {
         std::lock_guard<std::mutex> guard(fData.lock);
         fData.frame = contentFrame;
+        fData.framesTold.push_back(contentFrame);
         fData.FitImage();
     }
 

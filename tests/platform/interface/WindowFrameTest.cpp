@@ -110,11 +110,16 @@ TEST_F(WindowFrameTest, ZoomProposesTheScreenAndTheBaseTakesIt)
     EXPECT_EQ(fHost->Frame(), BRect(0, 0, 799, 599));
 
     BRect back;
+    size_t toldBefore = fHost->FramesTold().size();
     OnWindowThread([&] {
         fWindow->BWindow::Zoom(BPoint(50, 50), 250, 200);
         back = fWindow->Frame();
     });
     EXPECT_EQ(back, BRect(50, 50, 300, 250));
+    // The way back is one frame: no new place at the screen's size in between.
+    std::vector<BRect> told = fHost->FramesTold();
+    ASSERT_EQ(told.size(), toldBefore + 1);
+    EXPECT_EQ(told.back(), BRect(50, 50, 300, 250));
 }
 
 TEST_F(WindowFrameTest, CloseButtonDestroysTheWindowUnlessItRefuses)
