@@ -16,14 +16,22 @@ PEL_SWAY_USER=""
 PEL_SWAY_RUN=""
 PEL_SWAY_SOCK=""
 
-pel_as_user() {
-    local -a as=()
+# Fills PEL_USER_ENV with the words that run a command as sway's user, on its Wayland
+# display only. Each word execs the next, so a command started in the background with them
+# has $! as its own pid, which pel_track can end.
+pel_user_env() {
+    PEL_USER_ENV=()
     if [[ -n "$PEL_SWAY_USER" ]]; then
-        as=(setpriv --reuid="$PEL_SWAY_USER" --regid="$(id -g "$PEL_SWAY_USER")" --init-groups)
+        PEL_USER_ENV=(setpriv --reuid="$PEL_SWAY_USER" --regid="$(id -g "$PEL_SWAY_USER")" --init-groups)
     fi
-    "${as[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$PEL_SWAY_RUN" WAYLAND_DISPLAY="$PEL_WAYLAND" \
-        HOME="$PEL_SWAY_HOME" XDG_CONFIG_HOME="$PEL_SWAY_HOME/config" XDG_CACHE_HOME="$PEL_SWAY_HOME/cache" \
-        XDG_DATA_HOME="$PEL_SWAY_HOME/data" "$@"
+    PEL_USER_ENV+=(env -u DISPLAY XDG_RUNTIME_DIR="$PEL_SWAY_RUN" WAYLAND_DISPLAY="$PEL_WAYLAND"
+        HOME="$PEL_SWAY_HOME" XDG_CONFIG_HOME="$PEL_SWAY_HOME/config" XDG_CACHE_HOME="$PEL_SWAY_HOME/cache"
+        XDG_DATA_HOME="$PEL_SWAY_HOME/data")
+}
+
+pel_as_user() {
+    pel_user_env
+    "${PEL_USER_ENV[@]}" "$@"
 }
 
 pel_start_sway() {
@@ -47,7 +55,8 @@ pel_start_sway() {
     printf 'xwayland disable\noutput HEADLESS-1 resolution %sx%s\n' "$PEL_SCREEN_W" "$PEL_SCREEN_H" >"$PEL_TMP/sway.conf"
     chmod 644 "$PEL_TMP/sway.conf"
     PEL_WAYLAND=""
-    pel_as_user env -u WAYLAND_DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    pel_user_env
+    "${PEL_USER_ENV[@]}" env -u WAYLAND_DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         sway --config "$PEL_TMP/sway.conf" >"$PEL_TMP/sway.log" 2>&1 &
     pel_track $!
     pel_wait_for 20 pel_sway_up || {
@@ -95,7 +104,8 @@ pel_start_sway_viewer() {
     cp "$here/lsan-wayland.supp" "$PEL_SWAY_HOME/"
     local from="$here/lsan.supp" to="$PEL_SWAY_HOME/lsan-wayland.supp"
     lsan=${lsan//"$from"/"$to"}
-    LSAN_OPTIONS=$lsan pel_as_user "$PEL_SWAY_HOME/pellorin" >"$PEL_TMP/viewer.out" 2>"$PEL_TMP/viewer.err" &
+    pel_user_env
+    LSAN_OPTIONS=$lsan "${PEL_USER_ENV[@]}" "$PEL_SWAY_HOME/pellorin" >"$PEL_TMP/viewer.out" 2>"$PEL_TMP/viewer.err" &
     PEL_VIEWER=$!
     pel_track "$PEL_VIEWER"
     pel_wait_for 20 pel_sway_window fullscreen_mode || pel_fail "no window titled 'Pellorin' appeared on sway"
