@@ -80,7 +80,7 @@ TEST(CanvasGtk, AnExposeBeforeTheRepaintShowsThePreviousWholeFrame)
     const PixelRect right{4, 0, 4, kHeight};
     front.Update(canvas, all, 0xff0000);
     int32 scale = 0;
-    canvas.Take(&scale);
+    canvas.Take(nullptr, &scale);
     EXPECT_EQ(scale, 1);
     const std::vector<uint32> red = Frame({{all, 0xff0000}});
     ASSERT_EQ(Expose(canvas), red);
@@ -91,11 +91,11 @@ TEST(CanvasGtk, AnExposeBeforeTheRepaintShowsThePreviousWholeFrame)
     EXPECT_EQ(Expose(canvas), red);
     front.Update(canvas, right, 0x0000ff);
     EXPECT_EQ(Expose(canvas), red);
-    std::vector<PixelRect> taken = canvas.Take(&scale);
+    std::vector<PixelRect> taken = canvas.Take(nullptr, &scale);
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].width * taken[0].height, kWidth * kHeight);
     EXPECT_EQ(Expose(canvas), Frame({{left, 0x00ff00}, {right, 0x0000ff}}));
-    EXPECT_TRUE(canvas.Take(&scale).empty());
+    EXPECT_TRUE(canvas.Take(nullptr, &scale).empty());
 }
 
 TEST(CanvasGtk, PaintsBlackBeforeTheFirstTakeAndOnceDetached)
@@ -106,11 +106,11 @@ TEST(CanvasGtk, PaintsBlackBeforeTheFirstTakeAndOnceDetached)
     const std::vector<uint32> black(size_t(kWidth) * kHeight, 0);
     EXPECT_EQ(Expose(canvas), black);
     int32 scale = 0;
-    canvas.Take(&scale);
+    canvas.Take(nullptr, &scale);
     EXPECT_NE(Expose(canvas), black);
     canvas.Detach();
     EXPECT_EQ(Expose(canvas), black);
-    EXPECT_TRUE(canvas.Take(&scale).empty());
+    EXPECT_TRUE(canvas.Take(nullptr, &scale).empty());
 }
 
 }   // namespace
