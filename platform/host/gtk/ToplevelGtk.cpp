@@ -50,9 +50,6 @@ void ToplevelGtk::Build()
     gtk_widget_show(overlay);
 
     g_signal_connect(overlay, "get-child-position", G_CALLBACK(PlaceBar), this);
-    // The window shows its front buffer as it is now until the first update is presented.
-    int32 scale = 1;
-    fCanvas.Take(&scale);
     g_signal_connect(fArea, "draw", G_CALLBACK(Draw), this);
     g_signal_connect(fWindow, "configure-event", G_CALLBACK(Configured), this);
     g_signal_connect(fWindow, "map-event", G_CALLBACK(Mapped), this);
@@ -65,6 +62,9 @@ void ToplevelGtk::Build()
 
     gtk_window_set_default_size(window, Pixels(fFrame.Width()), Pixels(fFrame.Height()));
     gtk_widget_realize(fWindow);
+    // The window shows its front buffer as it is now until the first update is presented.
+    int32 scale = 1;
+    fCanvas.Take(gtk_widget_get_window(fWindow), &scale);
     fCursor.Add(fWindow);
     ScaleChanged(fWindow, nullptr, this);
 }
@@ -85,6 +85,7 @@ void ToplevelGtk::Destroy()
     // An open menu closes while the bar still belongs to the window.
     gtk_menu_shell_cancel(GTK_MENU_SHELL(fBar->Widget()));
     gtk_widget_destroy(fWindow);
+    fCanvas.Release();
     fWindow = nullptr;
     fArea = nullptr;
     fBar.reset();
@@ -132,7 +133,7 @@ void ToplevelGtk::Invalidate()
     if (fArea == nullptr)
         return;
     int32 scale = 1;
-    std::vector<PixelRect> areas = fCanvas.Take(&scale);
+    std::vector<PixelRect> areas = fCanvas.Take(gtk_widget_get_window(fWindow), &scale);
     if (scale < 1)
         return;
     for (const PixelRect& area : areas) {
