@@ -3,7 +3,8 @@
 # stepped with Forward through slides of 1 MP and of 24 MP JPEGs (the picture and its
 # negative in turn), the resident memory (VmRSS) sampled between slides, once the slide is on
 # screen and the process has settled, and the peak (VmHWM) at the end. Compared with the
-# minimal GTK window (minimal-gtk-window.c) and with what one decoded picture takes.
+# minimal GTK window (minimal-gtk-window.c) and with what one decoded picture takes; and the
+# proportional set size of the viewer and its decoder process together, between slides.
 #
 #   bench/memory.sh [BUILD_DIR]      (MEMORY_SLIDES, default 12)
 set -uo pipefail
@@ -54,6 +55,16 @@ status_kb() {
     awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status"
 }
 
+# The proportional set size of the viewer and its decoder process together: every page the
+# show holds counted once, the bitmaps they share included.
+show_pss_kb() {
+    local pid total=0
+    for pid in "$1" $(pgrep -P "$1" -x pellorin-decode); do
+        total=$((total + $(awk '$1 == "Pss:" { print $2 }' "/proc/$pid/smaps_rollup")))
+    done
+    echo $total
+}
+
 # The minimal window's resident memory once its first frame is up. The first GTK client of
 # a fresh display takes far more (about 75 MB) than any later one: a first run warms up.
 minimal_rss() {
@@ -83,13 +94,15 @@ for size in 1mp 24mp; do
     "$watch" 960 540 key ctrl+p >/dev/null || die "pellorin did not show the first slide of $show"
     xdotool key ctrl+period
     sleep 1
-    samples=""
+    samples="" pss=""
     for ((i = 2; i <= slides; i++)); do
         "$watch" 960 540 key ctrl+f >/dev/null || die "pellorin: no slide $i of $size"
         sleep 0.5
         samples+=" $(status_kb "$PEL_VIEWER" VmRSS)"
+        pss+=" $(show_pss_kb "$PEL_VIEWER")"
     done
     echo "rss.$size$samples"
+    echo "pss.$size$pss"
     echo "hwm.$size $(status_kb "$PEL_VIEWER" VmHWM)"
     kill "$PEL_VIEWER"
     while kill -0 "$PEL_VIEWER" 2>/dev/null; do sleep 0.01; done
@@ -109,4 +122,6 @@ for size, pixels in (("1mp", 1152 * 864), ("24mp", 6000 * 4000)):
     print("%-4s show: RSS between slides median %6.1f  min %6.1f  max %6.1f MB, peak %6.1f MB; one bitmap %.1f MB"
           % (size, rss, min(xs), max(xs), v["hwm." + size][0], bitmap))
     print("      between slides: one bitmap + %.1f MB, %.1f MB over the minimal window" % (rss - bitmap, rss - minimal))
+    pss = statistics.median(v["pss." + size])
+    print("      with the decoder process (PSS of both, between slides): %.1f MB, one bitmap + %.1f MB" % (pss, pss - bitmap))
 '

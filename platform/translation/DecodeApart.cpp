@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -91,8 +93,25 @@ bool Ready(Route& route)
     return true;
 }
 
+// Writes all of bytes at the file's offset; false when the file cannot take them.
+bool WriteAll(int file, const uint8* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(file, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
 // A sealed memory file with the picture's bytes, read through the stream from its start up
 // to the picture limit, then the profile's. -1 when it cannot be made; status tells why.
+// The bytes are written, not stored through a mapping: a new memory file's pages then need
+// neither a fault each nor zeroing first, which cost more than the copy.
 int PictureFile(BPositionIO& source, const std::vector<uint8>* profile, uint64& pictureBytes, status_t& status)
 {
     const int file = memfd_create("pellorin-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -100,41 +119,23 @@ int PictureFile(BPositionIO& source, const std::vector<uint8>* profile, uint64& 
         status = B_NO_MEMORY;
         return -1;
     }
-    off_t size = 0;
-    if (source.GetSize(&size) != B_OK || size <= 0)
-        size = off_t(1) << 20;
-    size_t capacity = size_t(std::min<off_t>(size, kMaxSourceBytes));
-    void* mapping = MAP_FAILED;
-    if (ftruncate(file, off_t(capacity)) == 0)
-        mapping = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-    size_t done = 0;
-    status = mapping == MAP_FAILED ? B_NO_MEMORY : B_OK;
-    while (status == B_OK) {
-        if (done == capacity) {
-            // A stream longer than it said: the mapping grows, up to the limit.
-            const size_t grown = std::min<size_t>(capacity * 2, size_t(kMaxSourceBytes));
-            void* moved = MAP_FAILED;
-            if (grown > capacity && ftruncate(file, off_t(grown)) == 0)
-                moved = mremap(mapping, capacity, grown, MREMAP_MAYMOVE);
-            if (moved == MAP_FAILED)
-                break;
-            mapping = moved;
-            capacity = grown;
-        }
-        const ssize_t got = source.ReadAt(off_t(done), static_cast<uint8*>(mapping) + done, capacity - done);
+    std::vector<uint8> chunk(size_t(1) << 18);
+    uint64 done = 0;
+    status = B_OK;
+    while (status == B_OK && done < uint64(kMaxSourceBytes)) {
+        const size_t wanted = size_t(std::min<uint64>(chunk.size(), uint64(kMaxSourceBytes) - done));
+        const ssize_t got = source.ReadAt(off_t(done), chunk.data(), wanted);
         if (got < 0)
             status = status_t(got);
         if (got <= 0)
             break;
-        done += size_t(got);
+        if (!WriteAll(file, chunk.data(), size_t(got)))
+            status = B_NO_MEMORY;
+        done += uint64(got);
     }
-    if (mapping != MAP_FAILED)
-        munmap(mapping, capacity);
-    const size_t profileBytes = profile != nullptr ? profile->size() : 0;
-    if (status == B_OK
-        && (ftruncate(file, off_t(done)) != 0
-            || (profileBytes > 0 && pwrite(file, profile->data(), profileBytes, off_t(done)) != ssize_t(profileBytes))
-            || fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0))
+    if (status == B_OK && profile != nullptr && !WriteAll(file, profile->data(), profile->size()))
+        status = B_NO_MEMORY;
+    if (status == B_OK && fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
         status = B_NO_MEMORY;
     if (status != B_OK) {
         close(file);

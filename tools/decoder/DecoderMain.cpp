@@ -62,7 +62,7 @@ void Decode(BTranslatorRoster& roster, const Message& request, int file)
     void* bytes = MAP_FAILED;
     if (fstat(file, &status) == 0 && total > 0 && request.pictureBytes <= uint64(status.st_size)
         && request.profileBytes <= uint64(status.st_size) - request.pictureBytes)
-        bytes = mmap(nullptr, total, PROT_READ, MAP_PRIVATE, file, 0);
+        bytes = mmap(nullptr, total, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
     if (bytes == MAP_FAILED) {
         pellorin::translation::decoder::Send(kSocket, answer);
         return;

@@ -94,6 +94,41 @@ TEST_F(DecoderProcessTest, DecodesPicturesAndRunsConfined)
     EXPECT_GT(readlink(("/proc/" + std::to_string(decoder) + "/fd/1").c_str(), output, sizeof(output) - 1), 0);
 }
 
+// A stream that tells a size of its own choosing, or none, and delivers all its bytes.
+class MisreportedSize : public BMemoryIO {
+public:
+    MisreportedSize(const std::vector<uint8>& bytes, status_t status, off_t size)
+        : BMemoryIO(bytes.data(), bytes.size()), fStatus(status), fSize(size)
+    {
+    }
+    status_t GetSize(off_t* size) const override
+    {
+        *size = fSize;
+        return fStatus;
+    }
+
+private:
+    status_t fStatus;
+    off_t fSize;
+};
+
+TEST_F(DecoderProcessTest, SendsEveryByteAStreamHoldsWhateverSizeItTells)
+{
+    const std::vector<uint8> png = SolidPng(300, 200, 0xc08040);
+    const struct {
+        status_t status;
+        off_t size;
+    } kTold[] = {{B_ERROR, 0}, {B_OK, 0}, {B_OK, 8}, {B_OK, off_t(png.size()) / 2}};
+    for (const auto& told : kTold) {
+        SCOPED_TRACE(told.size);
+        MisreportedSize source(png, told.status, told.size);
+        const Translation translation = TranslateStream(source);
+        ASSERT_EQ(translation.status, B_OK);
+        EXPECT_EQ(BitmapHeight(*translation.bitmap), 200u);
+        EXPECT_EQ(FirstPixel(*translation.bitmap), 0xc08040u);
+    }
+}
+
 TEST_F(DecoderProcessTest, ProcessKilledDuringADecodeCostsThatPictureOnly)
 {
     const pid_t decoder = Decoder();
