@@ -26,7 +26,7 @@ void PutBrand(std::vector<uint8>& bytes, const char* brand)
 
 // An ftyp box: its major brand, a minor version of 0 and the compatible brands; the size
 // field is the box's own size plus sizeError.
-std::vector<uint8> Box(const char* major, std::vector<const char*> compatible = {}, int sizeError = 0)
+std::vector<uint8> Box(const char* major, const std::vector<const char*>& compatible = {}, int sizeError = 0)
 {
     std::vector<uint8> bytes;
     Put32(bytes, uint64(int64(16 + 4 * compatible.size()) + sizeError));
@@ -39,7 +39,7 @@ std::vector<uint8> Box(const char* major, std::vector<const char*> compatible = 
 }
 
 // The same box with a 64-bit large size.
-std::vector<uint8> LargeSizeBox(const char* major, std::vector<const char*> compatible, uint64 highBits = 0)
+std::vector<uint8> LargeSizeBox(const char* major, const std::vector<const char*>& compatible, uint64 highBits = 0)
 {
     std::vector<uint8> bytes;
     Put32(bytes, 1);
