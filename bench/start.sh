@@ -3,7 +3,9 @@
 # GTK program's start sits on: exec to the first frame at the window's centre, timed by
 # watch-pixels.c, in interleaved rounds (pellorin, minimal, pellorin, ...) on one Xvfb
 # screen without a window manager, and the resident memory of each half a second after it.
-# Prints the medians and the ratio. START_BEFORE names another build of the viewer, timed in
+# The same window with a menu bar of four labels (minimal-menu-window.c) is timed in the
+# same rounds: the floor of a window that shows text, which waits for fontconfig and Pango.
+# Prints the medians and the ratios. START_BEFORE names another build of the viewer, timed in
 # the same rounds, to compare a change with what it changes; START_DISPLAY_PROFILE an ICC
 # profile published as the screen's, as on a colour-managed desktop.
 #
@@ -33,6 +35,8 @@ mkdir -p "$work"
 cc -O2 -o "$work/watch-pixels" "$root/bench/watch-pixels.c" -lX11 -lXtst || die "cannot build watch-pixels"
 cc -O2 -o "$work/minimal-gtk-window" "$root/bench/minimal-gtk-window.c" $(pkg-config --cflags --libs gtk+-3.0) ||
     die "cannot build minimal-gtk-window"
+cc -O2 -o "$work/minimal-menu-window" "$root/bench/minimal-menu-window.c" $(pkg-config --cflags --libs gtk+-3.0) ||
+    die "cannot build minimal-menu-window"
 watch="$work/watch-pixels"
 
 source "$root/tests/e2e/lib/xvfb.sh"
@@ -62,10 +66,12 @@ first_frame() {
 echo "first frames ($rounds rounds)..." >&2
 first_frame pellorin "$pellorin"   # warm-up: caches of fonts and loaders
 first_frame minimal "$work/minimal-gtk-window"
+first_frame menu "$work/minimal-menu-window"
 values=()
 for ((r = 1; r <= rounds; r++)); do
     first_frame pellorin "$pellorin"
     first_frame minimal "$work/minimal-gtk-window"
+    first_frame menu "$work/minimal-menu-window"
     [[ -z "$before" ]] || first_frame before "$before"
 done
 
@@ -84,8 +90,11 @@ def line(label, name, unit, scale=1.0):
 p = line("first frame, pellorin", "first.pellorin", "ms")
 m = line("first frame, minimal GTK window", "first.minimal", "ms")
 print("  ratio pellorin/minimal %.2f  target <= 1.2 %s" % (p / m, "met" if p / m <= 1.2 else "MISSED"))
+t = line("first frame, with a menu bar", "first.menu", "ms")
+print("  ratio pellorin/with a menu bar %.2f; with a menu bar/minimal %.2f" % (p / t, t / m))
 line("RSS after it, pellorin", "rss.pellorin", "MB", 1024 / 1e6)
 line("RSS after it, minimal GTK window", "rss.minimal", "MB", 1024 / 1e6)
+line("RSS after it, with a menu bar", "rss.menu", "MB", 1024 / 1e6)
 if "first.before" in v:
     b = line("first frame, START_BEFORE", "first.before", "ms")
     print("  ratio START_BEFORE/minimal %.2f; pellorin/START_BEFORE %.3f" % (b / m, p / b))

@@ -5,10 +5,10 @@
 #include <avif/avif.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <thread>
 
+#include "FileTypeBox.h"
 #include "Orientation.h"
 #include "PlanarConversion.h"
 #include "ReadWhole.h"
@@ -159,19 +159,6 @@ Decoded DecodeAvif(std::span<const uint8>, StreamReader& source, BitmapWriter& o
     const std::unique_ptr<ColourProfile> profile = ProfileOf(image);
     ConvertPlanes(picture, profile.get(), width, height, orientation, bits, size_t(out.BytesPerRow()));
     return Decoded::Success;
-}
-
-bool IdentifyAvif(std::span<const uint8> head, translator_info& info)
-{
-    const avifROData bytes = {head.data(), std::min<size_t>(head.size(), kSniffBytes)};
-    if (!avifPeekCompatibleFileType(&bytes))
-        return false;
-    info.type = FourCC("AVIF");
-    info.quality = 0.8f;
-    info.capability = 0.8f;
-    snprintf(info.name, sizeof(info.name), "AVIF image");
-    snprintf(info.MIME, sizeof(info.MIME), "image/avif");
-    return true;
 }
 
 }   // namespace

@@ -2,7 +2,6 @@
 
 #include <libheif/heif.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "FileTypeBox.h"
 #include "HeifItems.h"
 #include "HevcDecoder.h"
 #include "Orientation.h"
@@ -283,25 +283,6 @@ Decoded DecodeHeif(std::span<const uint8> head, StreamReader& source, BitmapWrit
     const std::unique_ptr<ColourProfile> profile = ProfileOf(handle.get(), nclx.get());
     ConvertPlanes(picture, profile.get(), pixelsWide, pixelsHigh, orientation, bits, size_t(out.BytesPerRow()));
     return Decoded::Success;
-}
-
-bool IdentifyHeif(std::span<const uint8> head, translator_info& info)
-{
-    const int length = int(std::min<size_t>(head.size(), kSniffBytes));
-    // libheif is only "maybe" sure of the files whose ftyp box names the general brand first.
-    if (length < 12 || memcmp(head.data() + 4, "ftyp", 4) != 0)
-        return false;
-    const heif_filetype_result type = heif_check_filetype(head.data(), length);
-    if (type != heif_filetype_yes_supported && type != heif_filetype_maybe)
-        return false;
-    const char* mime = heif_get_file_mime_type(head.data(), length);
-    const bool avif = mime != nullptr && strcmp(mime, "image/avif") == 0;
-    info.type = FourCC(avif ? "AVIF" : "HEIF");
-    info.quality = 0.8f;
-    info.capability = 0.8f;
-    snprintf(info.name, sizeof(info.name), avif ? "AVIF image" : "HEIF image");
-    snprintf(info.MIME, sizeof(info.MIME), "%s", avif ? "image/avif" : "image/heif");
-    return true;
 }
 
 }   // namespace
