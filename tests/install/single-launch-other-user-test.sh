@@ -27,9 +27,10 @@ for c in sys.argv[1].encode():
 print("pellorin-%016x.socket" % h)' "$viewer")
 
 # Listens on PATH and answers every request, printing what it was sent; with "drop", binds
-# as root and listens as nobody.
+# as root and listens as nobody. Execs, so that the pid of the background job it is run as
+# is the listener's own, which the clean-up ends.
 listen() {
-    python3 -c '
+    exec python3 -c '
 import os, socket, sys
 server = socket.socket(socket.AF_UNIX)
 server.bind(sys.argv[1])
