@@ -1,4 +1,4 @@
-// The GTK 3 host (X11 backend): the Host the viewer links. Made by the first Get(), which
+// The GTK 3 host (on X11 or Wayland, see BackendGtk.cpp): the Host the viewer links. Made by the first Get(), which
 // must come from the main thread; GTK runs on that thread only.
 #pragma once
 
