@@ -3,7 +3,7 @@
 # GTK program's start sits on: exec to the first frame at the window's centre, timed by
 # watch-pixels.c, in interleaved rounds (pellorin, minimal, pellorin, ...) on one Xvfb
 # screen without a window manager, and the resident memory of each half a second after it.
-# The same window with a menu bar of four labels (minimal-menu-window.c) is timed in the
+# The same window with a menu bar of four labels (minimal-gtk-window.c menu-bar) is timed in the
 # same rounds: the floor of a window that shows text, which waits for fontconfig and Pango.
 # Prints the medians and the ratios. START_BEFORE names another build of the viewer, timed in
 # the same rounds, to compare a change with what it changes; START_DISPLAY_PROFILE an ICC
@@ -35,8 +35,6 @@ mkdir -p "$work"
 cc -O2 -o "$work/watch-pixels" "$root/bench/watch-pixels.c" -lX11 -lXtst || die "cannot build watch-pixels"
 cc -O2 -o "$work/minimal-gtk-window" "$root/bench/minimal-gtk-window.c" $(pkg-config --cflags --libs gtk+-3.0) ||
     die "cannot build minimal-gtk-window"
-cc -O2 -o "$work/minimal-menu-window" "$root/bench/minimal-menu-window.c" $(pkg-config --cflags --libs gtk+-3.0) ||
-    die "cannot build minimal-menu-window"
 watch="$work/watch-pixels"
 
 source "$root/tests/e2e/lib/xvfb.sh"
@@ -52,8 +50,9 @@ declare -A values   # figure name -> space-separated values
 
 # exec to first frame at the window's centre: both open a 250x200 content area at (50, 50).
 first_frame() {
-    local name=$1 program=$2 ms pid
-    read -r ms pid < <("$watch" 175 150 exec "$program" 2>/dev/null)
+    local name=$1 ms pid
+    shift
+    read -r ms pid < <("$watch" 175 150 exec "$@" 2>/dev/null)
     [[ -n "${pid:-}" && $ms != timeout ]] || die "$name showed no first frame"
     sleep 0.5
     values[rss.$name]+=" $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
@@ -66,12 +65,12 @@ first_frame() {
 echo "first frames ($rounds rounds)..." >&2
 first_frame pellorin "$pellorin"   # warm-up: caches of fonts and loaders
 first_frame minimal "$work/minimal-gtk-window"
-first_frame menu "$work/minimal-menu-window"
+first_frame menu "$work/minimal-gtk-window" menu-bar
 values=()
 for ((r = 1; r <= rounds; r++)); do
     first_frame pellorin "$pellorin"
     first_frame minimal "$work/minimal-gtk-window"
-    first_frame menu "$work/minimal-menu-window"
+    first_frame menu "$work/minimal-gtk-window" menu-bar
     [[ -z "$before" ]] || first_frame before "$before"
 done
 
